@@ -1,0 +1,35 @@
+// Bytes of an input file, read forward with lookahead.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kartovan {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // The byte `offset` places ahead of the read position (any offset; the
+  // source keeps what it has looked at), or -1
+  // past the physical end. A read failure is a ProgramError.
+  virtual int peek(std::size_t offset = 0) = 0;
+  // Moves the read position forward by `count` bytes.
+  virtual void advance(std::size_t count = 1) = 0;
+};
+
+// A source over bytes held in memory (tests, fuzzing).
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
+  int peek(std::size_t offset = 0) override {
+    const std::size_t at = position_ + offset;
+    return at < bytes_.size() ? static_cast<unsigned char>(bytes_[at]) : -1;
+  }
+  void advance(std::size_t count = 1) override { position_ += count; }
+
+ private:
+  std::string bytes_;
+  std::size_t position_ = 0;
+};
+
+}  // namespace kartovan

@@ -1,0 +1,53 @@
+#include "dialogue/file_identification.h"
+
+#include "dialogue/screen_conventions.h"
+#include "dialogue/session.h"
+
+namespace kartovan {
+
+namespace {
+
+constexpr std::string_view kInvalidSpec = "ERROR--Invalid file specification--please respecify.";
+
+void refuseSpec(Session& session) {
+  errorTone(session, kLongTone);
+  session.screen.printText(kInvalidSpec);
+  session.screen.endLine();
+}
+
+std::string askGridSaveSpec(Session& session) {
+  for (;;) {
+    session.screen.endLine();
+    std::string spec = askTextAt(session, "Enter filespec of Grid-save file", 60, ": ");
+    if (!spec.empty()) return spec;
+    refuseSpec(session);
+  }
+}
+
+// The control point file must not be the grid-save file, which gridding
+// replaces: the survey data would be lost.
+std::string askControlPointSpec(Session& session, bool emptyLineFirst) {
+  for (;;) {
+    if (emptyLineFirst) session.screen.endLine();
+    emptyLineFirst = true;
+    std::string spec = askTextAt(session, "Enter filespec of Control Point file", 60, ": ");
+    if (!spec.empty() && !session.devices.fileSystem.sameFile(spec, session.state.gridSaveFilespec)) return spec;
+    refuseSpec(session);
+  }
+}
+
+}  // namespace
+
+FileIdentificationResult runFileIdentification(Session& session, ResumePoint entry) {
+  if (entry != ResumePoint::kControlPointFileQuestion) {
+    if (entry == ResumePoint::kStart) screenTitle(session, "File Identification Sequence");
+    const bool existing = askYesNoAt(session, "Do you have an existing grid-save file <N>", 60, false);
+    session.state.gridSaveFilespec = askGridSaveSpec(session);
+    if (existing) return FileIdentificationResult::kExistingGridSaveFile;
+  }
+  session.state.controlPointFilespec =
+      askControlPointSpec(session, entry != ResumePoint::kControlPointFileQuestion);
+  return FileIdentificationResult::kControlPointFile;
+}
+
+}  // namespace kartovan

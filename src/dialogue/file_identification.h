@@ -1,0 +1,19 @@
+// The File Identification Sequence: whether an existing grid-save file is
+// to be contoured, the grid-save filespec and, for a run from control
+// points, the control point filespec. It opens no file.
+#pragma once
+
+#include "dialogue/run_control.h"
+
+namespace kartovan {
+
+class Session;
+
+enum class FileIdentificationResult { kExistingGridSaveFile, kControlPointFile };
+
+// Runs the sequence from `entry`: its start (with the screen title), or one
+// of the two resume points, entered below an error message without
+// clearing the screen.
+FileIdentificationResult runFileIdentification(Session& session, ResumePoint entry = ResumePoint::kStart);
+
+}  // namespace kartovan

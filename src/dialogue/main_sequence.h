@@ -1,0 +1,23 @@
+// The main sequence: the title screen, File Identification, then either
+// Contouring, or Data Input, Gridding, the contour question and perhaps
+// Contouring; and the end of the run with every file closed.
+#pragma once
+
+namespace kartovan {
+
+class Session;
+
+enum class RunEnd {
+  kNormal,       // the run ended as it should, also after a reported error
+  kInputEnded,   // piped input ended at a prompt or a key wait
+  kInterrupted,  // a signal ended the run
+};
+
+struct RunResult {
+  RunEnd end = RunEnd::kNormal;
+  int signal = 0;
+};
+
+RunResult runMainSequence(Session& session);
+
+}  // namespace kartovan

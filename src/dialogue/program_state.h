@@ -1,0 +1,89 @@
+// The program state: every value that passes from one sequence to the next.
+// Created at start with every number 0 and every text empty; a value keeps
+// what a sequence last stored in it.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "dialogue/real.h"
+
+namespace kartovan {
+
+inline constexpr int kMaxControlPoints = 1000;
+inline constexpr int kMaxCoefficients = 45;
+
+// The values the Contouring Sequence reads from the grid-save header and
+// derives from it, and the destination answers.
+struct ContouringState {
+  std::string title;
+  Real xMinimum = 0, xMaximum = 0, yMinimum = 0, yMaximum = 0, zMinimum = 0, zMaximum = 0;
+  Real mapScale = 0;
+  Integer projectionOption = 0;
+  Real centralMeridian = 0;
+  std::array<Real, 4> reserved{};  // header fields 10 to 13
+  Integer rows = 0;
+  Integer reservedInteger = 0;  // header field 15
+  Integer columns = 0;
+  Integer skipFactor = 0;
+  Real algorithmNumber = 0;
+  Real searchRadius = 0;
+  Integer polynomialOrder = 0;
+  Real horizontalSpacing = 0;
+  Real verticalSpacing = 0;
+
+  Real xRange = 0, yRange = 0, zRange = 0;
+  Integer classCount = 0;
+  Real contourInterval = 0;
+  Real lowestContour = 0;
+  Real highestContour = 0;
+
+  std::string destination;
+  Integer charactersPerPanel = 0;
+};
+
+struct ProgramState {
+  // File identification
+  std::string gridSaveFilespec;
+  std::string controlPointFilespec;
+
+  // Data input; the control point arrays use positions 1 to kMaxControlPoints.
+  std::string mapTitle;
+  Real minimumX = 0, minimumY = 0, maximumX = 0, maximumY = 0;
+  std::array<Real, kMaxControlPoints + 1> x{}, y{}, z{};
+  Integer readCount = 0;
+  Integer acceptedCount = 0;
+
+  // Data extent
+  Real xMinimum = 0, xMaximum = 0, yMinimum = 0, yMaximum = 0, zMinimum = 0, zMaximum = 0;
+  Real xRange = 0, yRange = 0, zRange = 0;
+
+  // Map coordinate conversion: 0 none, 1 UTM, 2 Polyconic.
+  Integer projectionOption = 0;
+  Real centralMeridian = 0;
+
+  // Map geometry
+  Real horizontalSpacing = 0;
+  Real verticalSpacing = 0;
+  Real mapWidth = 0;
+  Real mapScale = 0;
+  Integer columns = 0;
+  Integer rows = 0;
+  Real xIncrement = 0;
+  Real yIncrement = 0;
+  Real coincidenceDistanceSquared = 0;
+  Real searchRadius = 0;
+  Integer skipFactor = 0;
+  Real columnStep = 0;
+
+  // Algorithm and search radius; coefficients use positions 1 to 45.
+  Real algorithmNumber = 0;
+  Integer polynomialOrder = 0;
+  Integer coefficientCount = 0;
+  std::array<Real, kMaxCoefficients + 1> coefficients{};
+  Real squaredSearchRadius = 0;
+
+  ContouringState contouring;
+};
+
+}  // namespace kartovan

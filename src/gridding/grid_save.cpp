@@ -1,0 +1,94 @@
+#include "gridding/grid_save.h"
+
+#include <algorithm>
+
+#include "dialogue/free_format.h"
+
+namespace kartovan {
+
+std::string titleForRecord(const std::string& title) {
+  std::string text = title;
+  std::replace(text.begin(), text.end(), '"', '\'');
+  return text;
+}
+
+void writeGridSaveHeader(DeviceChannel& channel, const std::string& title, const GridSaveHeader& header) {
+  channel.writeLine("\"" + titleForRecord(title) + "\"");
+
+  std::string line;
+  const auto real = [&line](Real value) {
+    if (!line.empty()) line += ',';
+    appendRecordNumber(line, value);
+  };
+  const auto integer = [&line](Integer value) {
+    if (!line.empty()) line += ',';
+    appendRecordNumber(line, value);
+  };
+  real(header.xMinimum);
+  real(header.xMaximum);
+  real(header.yMinimum);
+  real(header.yMaximum);
+  real(header.zMinimum);
+  real(header.zMaximum);
+  real(header.mapScale);
+  integer(header.projectionOption);
+  real(header.centralMeridian);
+  // Fields 10 to 13 are written as integer zeros.
+  for (int i = 0; i < 4; ++i) integer(0);
+  integer(header.rows);
+  integer(0);
+  integer(header.columns);
+  integer(header.skipFactor);
+  real(header.algorithmNumber);
+  real(header.searchRadius);
+  integer(header.polynomialOrder);
+  real(header.horizontalSpacing);
+  real(header.verticalSpacing);
+  channel.writeLine(line);
+}
+
+void writeNodeRecord(DeviceChannel& channel, NodeRecord node) {
+  std::string line;
+  appendRecordNumber(line, node.value);
+  line += ',';
+  appendRecordNumber(line, node.count);
+  channel.writeLine(line);
+}
+
+GridSaveTitleAndHeader readGridSaveHeader(FieldReader& reader) {
+  GridSaveTitleAndHeader result;
+  GridSaveHeader& h = result.header;
+  result.title = reader.readText();
+  h.xMinimum = reader.readNumber();
+  h.xMaximum = reader.readNumber();
+  h.yMinimum = reader.readNumber();
+  h.yMaximum = reader.readNumber();
+  h.zMinimum = reader.readNumber();
+  h.zMaximum = reader.readNumber();
+  h.mapScale = reader.readNumber();
+  h.projectionOption = reader.readInteger();
+  h.centralMeridian = reader.readNumber();
+  h.reserved10 = reader.readNumber();
+  h.reserved11 = reader.readNumber();
+  h.reserved12 = reader.readNumber();
+  h.reserved13 = reader.readNumber();
+  h.rows = reader.readInteger();
+  h.reserved15 = reader.readInteger();
+  h.columns = reader.readInteger();
+  h.skipFactor = reader.readInteger();
+  h.algorithmNumber = reader.readNumber();
+  h.searchRadius = reader.readNumber();
+  h.polynomialOrder = reader.readInteger();
+  h.horizontalSpacing = reader.readNumber();
+  h.verticalSpacing = reader.readNumber();
+  return result;
+}
+
+NodeRecord readNodeRecord(FieldReader& reader) {
+  NodeRecord node;
+  node.value = reader.readNumber();
+  node.count = reader.readInteger();
+  return node;
+}
+
+}  // namespace kartovan

@@ -1,0 +1,60 @@
+// The grid-save file: a title record, a 22-field header record and one node
+// record (value, count) per computed node, rows from the top, in record
+// form, ended by the byte 0x1A. The writer streams records as nodes are
+// computed; the reader streams them back. See docs/grid_save_format.md.
+#pragma once
+
+#include <string>
+
+#include "dialogue/device_channel.h"
+#include "dialogue/field_reader.h"
+#include "dialogue/real.h"
+
+namespace kartovan {
+
+// The 22 header fields, with the types they are written and read with.
+struct GridSaveHeader {
+  Real xMinimum = 0, xMaximum = 0, yMinimum = 0, yMaximum = 0, zMinimum = 0, zMaximum = 0;  // 1-6
+  Real mapScale = 0;                                                                        // 7
+  Integer projectionOption = 0;                                                             // 8
+  Real centralMeridian = 0;                                                                 // 9
+  Real reserved10 = 0, reserved11 = 0, reserved12 = 0, reserved13 = 0;  // 10-13, written as integer 0
+  Integer rows = 0;                                                     // 14
+  Integer reserved15 = 0;                                               // 15
+  Integer columns = 0;                                                  // 16
+  Integer skipFactor = 0;                                               // 17
+  Real algorithmNumber = 0;                                             // 18
+  Real searchRadius = 0;                                                // 19
+  Integer polynomialOrder = 0;                                          // 20
+  Real horizontalSpacing = 0;                                           // 21
+  Real verticalSpacing = 0;                                             // 22
+};
+
+struct NodeRecord {
+  Real value = 0;
+  Integer count = 0;  // 0 marks an undefined node
+};
+
+inline constexpr Real kUndefinedNodeValue = 1e32f;
+
+// The title as it is written in the title record: a double quote would end
+// the title early for every reader, so each one becomes an apostrophe.
+std::string titleForRecord(const std::string& title);
+
+// Writes the title record and the header record.
+void writeGridSaveHeader(DeviceChannel& channel, const std::string& title, const GridSaveHeader& header);
+// Writes one node record.
+void writeNodeRecord(DeviceChannel& channel, NodeRecord node);
+
+struct GridSaveTitleAndHeader {
+  std::string title;
+  GridSaveHeader header;
+};
+
+// Reads the title and the 22 header fields as one stream of 23 file fields.
+// Error 62 when the file ends first.
+GridSaveTitleAndHeader readGridSaveHeader(FieldReader& reader);
+// Reads one node record: a real and an integer.
+NodeRecord readNodeRecord(FieldReader& reader);
+
+}  // namespace kartovan
