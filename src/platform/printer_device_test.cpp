@@ -1,0 +1,137 @@
+#include "platform/printer_device.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/lp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "dialogue/program_error.h"
+#include "platform/file_descriptor.h"
+#include "platform/scratch_directory.h"
+
+namespace kartovan {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename Operation>
+int codeOf(Operation operation) {
+  try {
+    operation();
+  } catch (const ProgramError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
+constexpr int kReady = LP_PBUSY | LP_PACK | LP_PSELECD | LP_PERRORP;
+
+TEST(PrinterStatusTest, StatusLinesGiveTheRecoveryCodes) {
+  const struct {
+    int status;
+    int code;
+  } cases[] = {
+      {kReady, 0},
+      {LP_PSELECD | LP_PERRORP, 0},
+      {kReady | LP_POUTPA, 27},
+      {LP_POUTPA, 27},  // paper out wins over not selected and fault
+      {LP_PSELECD | LP_POUTPA, 27},
+      {kReady & ~LP_PSELECD, 24},
+      {0, 24},  // off-line wins over the fault line
+      {kReady & ~LP_PERRORP, 25},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(printerStatusToErrorCode(c.status), c.code) << std::hex << c.status;
+  }
+}
+
+TEST(PrinterStatusTest, WriteFailureTakesTheStatusWhenItNamesAProblem) {
+  EXPECT_EQ(printerWriteFailureCode(ETIMEDOUT, kReady | LP_POUTPA), 27);
+  EXPECT_EQ(printerWriteFailureCode(EIO, kReady & ~LP_PERRORP), 25);
+  EXPECT_EQ(printerWriteFailureCode(ENODEV, 0), 24);
+  // A ready status or none at all: the errno decides.
+  EXPECT_EQ(printerWriteFailureCode(ETIMEDOUT, kReady), 24);
+  EXPECT_EQ(printerWriteFailureCode(EIO, std::nullopt), 24);
+  EXPECT_EQ(printerWriteFailureCode(ENOSPC, std::nullopt), 27);
+  EXPECT_EQ(printerWriteFailureCode(ENODEV, std::nullopt), 68);
+  EXPECT_EQ(printerWriteFailureCode(ENXIO, kReady), 68);
+}
+
+class PrinterPortTest : public ::testing::Test {
+ protected:
+  ScratchDirectory dir;
+};
+
+TEST_F(PrinterPortTest, TakesTheFirstCandidateThatExists) {
+  const std::string usb = dir / "usb-lp0";
+  const std::string parallel = dir.write("lp0", "");
+  EXPECT_EQ(firstExistingPath({usb, parallel}), parallel);
+  dir.write("usb-lp0", "");
+  EXPECT_EQ(firstExistingPath({usb, parallel}), usb);
+  EXPECT_EQ(firstExistingPath({dir / "none", dir / "neither"}), std::nullopt);
+  EXPECT_EQ(firstExistingPath({}), std::nullopt);
+}
+
+TEST_F(PrinterPortTest, NoPrinterDeviceIsDeviceUnavailable) {
+  LinuxPrinterPort port({dir / "usb-lp0", dir / "lp0"});
+  EXPECT_EQ(codeOf([&] { port.open(); }), 68);
+  std::filesystem::create_directory(dir / "lp0");
+  EXPECT_EQ(codeOf([&] { port.open(); }), 68);
+}
+
+TEST_F(PrinterPortTest, WritesReachTheDeviceAndASecondOpenAppends) {
+  const std::string device = dir.write("lp0", "");
+  LinuxPrinterPort port({dir / "usb-lp0", device});
+  auto printer = port.open();
+  const std::string map(200 * 1024, '*');
+  printer->write("\x1b@\r\n");
+  printer->write(map);
+  printer->close();
+  // The reset after the map goes through a fresh open.
+  auto reset = port.open();
+  reset->write("\x1b@\r\n");
+  reset->close();
+  EXPECT_EQ(ScratchDirectory::contentOf(device), "\x1b@\r\n" + map + "\x1b@\r\n");
+  EXPECT_EQ(codeOf([&] { reset->write("x"); }), 52);
+}
+
+TEST_F(PrinterPortTest, DeviceWithNobodyListeningIsUnavailable) {
+  const std::string device = dir / "lp0";
+  ASSERT_EQ(::mkfifo(device.c_str(), 0600), 0);
+  LinuxPrinterPort port({device});
+  EXPECT_EQ(codeOf([&] { port.open(); }), 68);
+}
+
+TEST_F(PrinterPortTest, StalledPrinterIsNotReadyAndARetryAfterItRecoversSucceeds) {
+  // A pipe nobody reads stands for a printer that stops taking bytes.
+  const std::string device = dir / "lp0";
+  ASSERT_EQ(::mkfifo(device.c_str(), 0600), 0);
+  FileDescriptor reader(::open(device.c_str(), O_RDONLY | O_NONBLOCK));
+  ASSERT_TRUE(reader.isOpen());
+  LinuxPrinterPort port({device}, 100ms);
+  auto printer = port.open();
+
+  const std::string line(1024 * 1024, '#');
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(codeOf([&] { printer->write(line); }), 24);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+
+  // The printer takes its bytes again: drain the pipe, then retry a line.
+  char sink[65536];
+  while (::read(reader.get(), sink, sizeof sink) > 0) {
+  }
+  EXPECT_NO_THROW(printer->write("retried\r\n"));
+  std::string received;
+  ssize_t got = 0;
+  while ((got = ::read(reader.get(), sink, sizeof sink)) > 0) received.append(sink, static_cast<std::size_t>(got));
+  EXPECT_EQ(received, "retried\r\n");
+  printer->close();
+}
+
+}  // namespace
+}  // namespace kartovan
