@@ -18,16 +18,24 @@ DeviceChannel::~DeviceChannel() {
   }
 }
 
+void DeviceChannel::makeRoom(std::size_t count) {
+  // Flushing before the bytes are added keeps a failed flush clean: the
+  // buffer still holds everything before the statement that met the
+  // failure, and the retried statement adds its bytes once.
+  if (buffer_.size() + count > kFlushSize) flush();
+}
+
 void DeviceChannel::deliver(char byte) {
+  makeRoom(1);
   buffer_ += byte;
-  if (buffer_.size() >= kFlushSize) flush();
 }
 
 void DeviceChannel::deliverLineEnd() {
+  makeRoom(2);
   buffer_ += "\r\n";
   // The printer gets every line as it is finished, so a fault is reported
   // on the statement that met it.
-  if (kind_ == Kind::kPrinter || buffer_.size() >= kFlushSize) flush();
+  if (kind_ == Kind::kPrinter) flush();
 }
 
 void DeviceChannel::writeLine(std::string_view text) {
@@ -36,33 +44,35 @@ void DeviceChannel::writeLine(std::string_view text) {
     endLine();
     return;
   }
+  makeRoom(text.size() + 2);
   buffer_.append(text);
   buffer_ += "\r\n";
   setColumn(0);
-  if (buffer_.size() >= kFlushSize) flush();
 }
 
 void DeviceChannel::flush() {
   if (sink_ == nullptr || buffer_.empty()) return;
-  std::string pending;
-  pending.swap(buffer_);
-  // On failure the pending bytes are dropped: a retried statement delivers
-  // its items again from the first.
-  sink_->write(pending);
+  if (kind_ == Kind::kPrinter) {
+    // The line the printer did not take is dropped: the retried statement
+    // delivers its items again from the first.
+    std::string pending;
+    pending.swap(buffer_);
+    sink_->write(pending);
+    return;
+  }
+  // A file keeps its bytes when the write fails, for the retry.
+  sink_->write(buffer_);
+  buffer_.clear();
 }
 
 void DeviceChannel::close() {
   if (sink_ == nullptr) return;
-  if (kind_ == Kind::kTextFile) buffer_ += kEndOfFileMark;
-  std::unique_ptr<ByteSink> sink = std::move(sink_);
-  std::string pending;
-  pending.swap(buffer_);
-  try {
-    if (!pending.empty()) sink->write(pending);
-  } catch (...) {
-    sink->close();
-    throw;
+  if (kind_ == Kind::kTextFile && !endMarkAdded_) {
+    buffer_ += kEndOfFileMark;
+    endMarkAdded_ = true;
   }
+  flush();
+  std::unique_ptr<ByteSink> sink = std::move(sink_);
   sink->close();
 }
 

@@ -31,9 +31,12 @@ class DeviceChannel : public OutputChannel {
   void deliverLineEnd() override;
 
  private:
+  void makeRoom(std::size_t count);
+
   std::unique_ptr<ByteSink> sink_;
   Kind kind_;
   std::string buffer_;
+  bool endMarkAdded_ = false;
 };
 
 }  // namespace kartovan

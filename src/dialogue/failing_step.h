@@ -25,6 +25,7 @@ enum class FailingStep : int {
 
   // Gridding
   kMapGeometry = 4106,
+  kAlgorithmDialogue = 4202,
   kCreateGridSaveFile = 4403,
   kWriteGridSaveHeader = 4404,
   kEstimateNode = 4452,

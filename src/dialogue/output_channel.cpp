@@ -53,8 +53,10 @@ void OutputChannel::tab(int n) {
 }
 
 void OutputChannel::endLine() {
-  deliverLineEnd();
+  // The column restarts even when the device refuses the line end, so a
+  // retried statement is placed as it was the first time.
   column_ = 0;
+  deliverLineEnd();
 }
 
 void OutputChannel::setWidth(int width) { width_ = width; }

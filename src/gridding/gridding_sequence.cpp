@@ -1,10 +1,15 @@
 #include "gridding/gridding_sequence.h"
 
-#include "dialogue/screen_conventions.h"
-#include "dialogue/session.h"
+#include "gridding/algorithm_dialogue.h"
+#include "gridding/grid_estimation.h"
+#include "gridding/map_geometry.h"
 
 namespace kartovan {
 
-void runGridding(Session& session) { screenTitle(session, "Gridding Sequence"); }
+void runGridding(Session& session) {
+  runMapGeometryDialogue(session);
+  runAlgorithmDialogue(session);
+  runGridEstimation(session);
+}
 
 }  // namespace kartovan

@@ -1,0 +1,118 @@
+#include "dialogue/significant_digits.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kartovan {
+
+namespace {
+
+// Powers of ten that double precision holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPower = 22;
+
+// Digit counts whose scaled values stay well inside double's exact integers.
+constexpr int kMaxFastCount = 15;
+
+constexpr double kLog10Of2 = 0.30102999566398119521;
+
+// value x 10^power; `roundings` counts the rounded operations, each of
+// which adds at most half an ulp of relative error.
+double scaleByPowerOfTen(double value, int power, int& roundings) {
+  roundings = 0;
+  for (; power > kMaxExactPower; power -= kMaxExactPower, ++roundings) value *= 1e22;
+  for (; power < -kMaxExactPower; power += kMaxExactPower, ++roundings) value /= 1e22;
+  if (power > 0) {
+    value *= kExactPowers[power];
+    ++roundings;
+  } else if (power < 0) {
+    value /= kExactPowers[-power];
+    ++roundings;
+  }
+  return value;
+}
+
+void writeDigits(std::uint64_t number, int count, char* digits) {
+  for (int i = count - 1; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  }
+}
+
+// Scales the magnitude in double precision so that `count` digits stand in
+// front of the point and rounds by the fraction. The float is exact in
+// double, and the scaling errs by a few ulps at most; when the fraction lies
+// too close to one half for that error to be ruled out, it gives up (false)
+// and the exact expansion decides.
+bool roundInDouble(float magnitude, int count, char* digits, int& exponent) {
+  const double value = magnitude;
+  int binaryExponent = 0;
+  std::frexp(value, &binaryExponent);  // value in [2^(b-1), 2^b)
+  // floor(log10(value)) is this estimate or one more.
+  int decimal = static_cast<int>(std::floor((binaryExponent - 1) * kLog10Of2));
+
+  int roundings = 0;
+  double scaled = scaleByPowerOfTen(value, count - 1 - decimal, roundings);
+  if (scaled >= kExactPowers[count]) {
+    ++decimal;
+    scaled = scaleByPowerOfTen(value, count - 1 - decimal, roundings);
+  }
+  // `scaled` now lies in [10^(count-1), 10^count) up to the scaling error;
+  // a value just outside still rounds to the right digits below.
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;  // exact: scaled < 2^52
+  if (roundings > 0 && std::fabs(fraction - 0.5) <= roundings * scaled * 0x1p-52) return false;
+
+  auto number = static_cast<std::uint64_t>(whole) + (fraction >= 0.5 ? 1 : 0);
+  const auto limit = static_cast<std::uint64_t>(kExactPowers[count]);
+  if (number >= limit) {  // the carry ran through all nines
+    number = limit / 10;
+    ++decimal;
+  }
+  writeDigits(number, count, digits);
+  exponent = decimal + 1;
+  return true;
+}
+
+}  // namespace
+
+int roundToSignificantDigitsExactly(float magnitude, int count, char* digits) {
+  // 121 significant digits hold every float's exact decimal value, so the
+  // conversion itself never rounds. Layout: d.ddd...de+XX.
+  char text[kMaxSignificantDigits + 16];
+  std::snprintf(text, sizeof text, "%.*e", kMaxSignificantDigits, static_cast<double>(magnitude));
+  const auto digitAt = [&](int index) { return index == 0 ? text[0] : text[index + 1]; };
+  int exponent = std::atoi(text + kMaxSignificantDigits + 3) + 1;
+
+  for (int i = 0; i < count; ++i) digits[i] = digitAt(i);
+  if (digitAt(count) >= '5') {
+    int i = count - 1;
+    for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      digits[0] = '1';
+      ++exponent;
+    }
+  }
+  return exponent;
+}
+
+int roundToSignificantDigits(float magnitude, int count, char* digits) {
+  int exponent = 0;
+  if (count <= kMaxFastCount && roundInDouble(magnitude, count, digits, exponent)) return exponent;
+  return roundToSignificantDigitsExactly(magnitude, count, digits);
+}
+
+SignificantDigits roundToSignificantDigits(float magnitude, int count) {
+  SignificantDigits result;
+  result.digits.resize(static_cast<std::size_t>(count));
+  result.exponent = roundToSignificantDigits(magnitude, count, result.digits.data());
+  return result;
+}
+
+}  // namespace kartovan

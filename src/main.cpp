@@ -1,0 +1,97 @@
+// The program's entry point. It takes no arguments and reads no
+// environment or configuration. The keys come from the terminal's keyboard
+// when standard input is a terminal, else from piped input; the screen is
+// drawn on the terminal when standard output is one, else written out as a
+// transcript. The terminal is restored on every way out.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "dialogue/main_sequence.h"
+#include "dialogue/session.h"
+#include "platform/ansi_display.h"
+#include "platform/interrupt_signals.h"
+#include "platform/posix_file_system.h"
+#include "platform/posix_terminal.h"
+#include "platform/printer_device.h"
+#include "platform/stream_keyboard.h"
+#include "platform/system_clock.h"
+#include "platform/terminal_keyboard.h"
+#include "platform/terminal_size.h"
+#include "platform/transcript_display.h"
+
+namespace {
+
+using namespace kartovan;
+
+constexpr int kFailureStatus = 1;
+
+std::unique_ptr<KeyInput> makeKeyInput() {
+  if (::isatty(STDIN_FILENO) == 1) return std::make_unique<TerminalKeyboard>(STDIN_FILENO);
+  return std::make_unique<StreamKeyboard>(STDIN_FILENO);
+}
+
+std::unique_ptr<Display> makeDisplay() {
+  if (::isatty(STDOUT_FILENO) == 1) return std::make_unique<AnsiDisplay>(STDOUT_FILENO);
+  return std::make_unique<TranscriptDisplay>(STDOUT_FILENO);
+}
+
+// A terminal too small for the screen gets a message instead of a broken layout.
+bool screenFits() {
+  if (::isatty(STDOUT_FILENO) != 1) return true;
+  const std::optional<TerminalSize> size = terminalSize(STDOUT_FILENO);
+  if (!size || holdsScreen(*size)) return true;
+  std::fprintf(stderr, "kartovan: this terminal is %dx%d; the program needs at least %dx%d\n",
+               size->columns, size->rows, Console::kColumns, Console::kRows);
+  return false;
+}
+
+int exitStatus(const RunResult& result) {
+  switch (result.end) {
+    case RunEnd::kNormal:
+      return 0;
+    case RunEnd::kInputEnded:
+      return kFailureStatus;
+    case RunEnd::kInterrupted:
+      return 128 + result.signal;
+  }
+  return kFailureStatus;
+}
+
+}  // namespace
+
+int main() {
+  if (!screenFits()) return kFailureStatus;
+  installInterruptHandlers();
+
+  PosixTerminal terminal(makeKeyInput(), makeDisplay());
+  PosixFileSystem fileSystem;
+  LinuxPrinterPort printer;
+  SystemClock clock;
+  Session session(Devices{terminal, fileSystem, printer, clock});
+  terminal.attach(session.console);
+
+  std::string message;
+  int status = kFailureStatus;
+  try {
+    const RunResult result = runMainSequence(session);
+    status = exitStatus(result);
+    if (result.end == RunEnd::kInputEnded) message = "kartovan: input ended before the program finished";
+  } catch (const std::exception& error) {
+    session.files.closeAll();
+    message = std::string("kartovan: internal error: ") + error.what();
+  } catch (...) {
+    session.files.closeAll();
+    message = "kartovan: internal error";
+  }
+
+  // A second signal must not cut the restoring of the terminal short.
+  holdInterrupts();
+  session.console.flushObserver();
+  terminal.finish(session.console);
+  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  return status;
+}

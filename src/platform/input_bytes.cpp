@@ -1,0 +1,65 @@
+#include "platform/input_bytes.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "dialogue/run_control.h"
+
+namespace kartovan {
+
+namespace {
+// A signal that lands between the check for it and the start of a wait is
+// seen at the latest after this long.
+constexpr int kSliceMilliseconds = 200;
+}  // namespace
+
+InputBytes::Result InputBytes::next(int timeoutMilliseconds) {
+  if (begin_ == end_) {
+    const Status status = fill(timeoutMilliseconds);
+    if (status != Status::kByte) return {status};
+  }
+  return {Status::kByte, buffer_[begin_++]};
+}
+
+InputBytes::Status InputBytes::fill(int timeoutMilliseconds) {
+  using Clock = std::chrono::steady_clock;
+  const bool limited = timeoutMilliseconds >= 0;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(limited ? timeoutMilliseconds : 0);
+  for (;;) {
+    if (ended_) return Status::kEnd;
+    if (pendingInterrupt() != 0) return Status::kInterrupted;
+    int slice = kSliceMilliseconds;
+    if (limited) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      slice = static_cast<int>(std::clamp<long long>(left, 0, kSliceMilliseconds));
+    }
+    pollfd watch{fd_, POLLIN, 0};
+    const int ready = ::poll(&watch, 1, slice);
+    if (ready < 0) {
+      if (errno != EINTR) ended_ = true;
+      continue;
+    }
+    if (ready == 0) {
+      if (limited && Clock::now() >= deadline) return Status::kTimeout;
+      continue;
+    }
+    if ((watch.revents & POLLNVAL) != 0) {
+      ended_ = true;
+      continue;
+    }
+    const ssize_t count = ::read(fd_, buffer_.data(), buffer_.size());
+    if (count > 0) {
+      begin_ = 0;
+      end_ = static_cast<std::size_t>(count);
+      return Status::kByte;
+    }
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    ended_ = true;  // end of file, or the terminal hung up
+  }
+}
+
+}  // namespace kartovan

@@ -1,0 +1,62 @@
+#include "platform/posix_terminal.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "dialogue/run_control.h"
+
+namespace kartovan {
+
+namespace {
+double secondsNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+std::optional<Key> PosixTerminal::readKey(const Console& console) {
+  refresh(console);
+  for (;;) {
+    if (pendingInterrupt() != 0) return Key::other();
+    // Waits for a key, waking up when the next queued tone is due.
+    int timeout = -1;
+    if (const std::optional<double> wait = tones_.secondsUntilNext(secondsNow())) {
+      timeout = static_cast<int>(std::ceil(*wait * 1000.0));
+    }
+    const KeyInput::Result result = keys_->read(timeout);
+    switch (result.status) {
+      case KeyInput::Status::kKey:
+        return result.key;
+      case KeyInput::Status::kEnd:
+        return std::nullopt;
+      case KeyInput::Status::kInterrupted:
+        return Key::other();
+      case KeyInput::Status::kTimeout:
+        soundDueTones();
+        break;
+    }
+  }
+}
+
+void PosixTerminal::refresh(const Console& console) {
+  display_->show(console);
+  soundDueTones();
+}
+
+void PosixTerminal::tone(int /*hz*/, double ticks) {
+  // The bell has one pitch; the length only sets when the next tone begins.
+  tones_.start(secondsNow(), ticks);
+  soundDueTones();
+}
+
+void PosixTerminal::beep() { display_->bell(); }
+
+void PosixTerminal::finish(const Console& console) {
+  display_->finish(console);
+  keys_->release();
+}
+
+void PosixTerminal::soundDueTones() {
+  for (int begun = tones_.takeBegun(secondsNow()); begun > 0; --begun) display_->bell();
+}
+
+}  // namespace kartovan

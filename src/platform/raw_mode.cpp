@@ -1,0 +1,40 @@
+#include "platform/raw_mode.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kartovan {
+
+namespace {
+int setAttributes(int fd, int when, const termios& settings) {
+  int result;
+  do {
+    result = ::tcsetattr(fd, when, &settings);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+}  // namespace
+
+RawMode::RawMode(int fd) : fd_(fd) {
+  if (::tcgetattr(fd_, &saved_) != 0) return;
+  termios raw = saved_;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  // Keys typed before this point are kept: they answer the first wait.
+  active_ = setAttributes(fd_, TCSANOW, raw) == 0;
+}
+
+void RawMode::restore() noexcept {
+  if (!active_) return;
+  active_ = false;
+  // Keys typed for the program but not read are not handed to the shell.
+  setAttributes(fd_, TCSAFLUSH, saved_);
+}
+
+}  // namespace kartovan

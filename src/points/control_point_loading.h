@@ -1,0 +1,42 @@
+// Reading the control points of a control point file into the program
+// state: three numeric fields per point (X, Y, Z, or latitude, longitude,
+// Z), kept when inside the area-of-interest limits, at most 1000 of them.
+#pragma once
+
+#include <functional>
+
+#include "dialogue/field_reader.h"
+#include "dialogue/program_state.h"
+
+namespace kartovan {
+
+struct ControlPoint {
+  Real x = 0;
+  Real y = 0;
+  Real z = 0;
+
+  bool operator==(const ControlPoint&) const = default;
+};
+
+// Reads the three fields of one point in the order X, Y, Z. Error 62 when
+// the file ends before a field begins.
+ControlPoint readControlPoint(FieldReader& reader);
+
+// Limits are inclusive: a point on a limit is kept.
+bool isInsideAreaOfInterest(const ControlPoint& point, const ProgramState& state);
+
+enum class LoadEnd {
+  kEndOfData,     // the file's data ran out (also right after the 1000th point)
+  kLimitReached,  // 1000 points accepted with data left in the file, which is not read
+};
+
+// Sets the read and accepted counts to 0 and fills positions 1 onwards of
+// the control point arrays with the accepted points, in file order; a
+// rejected point's position is taken by the next point. The end of the data
+// is the end of the file or a remainder of blanks and empty lines only.
+// `readPoint` reads one point; the Data Input Sequence guards each read as a
+// failing step of its own.
+LoadEnd loadControlPoints(ProgramState& state, FieldReader& reader, const std::function<ControlPoint()>& readPoint);
+LoadEnd loadControlPoints(ProgramState& state, FieldReader& reader);
+
+}  // namespace kartovan

@@ -1,0 +1,202 @@
+#include "points/control_point_loading.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogue/program_error.h"
+
+namespace kartovan {
+namespace {
+
+class ControlPointLoading : public ::testing::Test {
+ protected:
+  ControlPointLoading() {
+    state.minimumX = -1e32f;
+    state.minimumY = -1e32f;
+    state.maximumX = 1e32f;
+    state.maximumY = 1e32f;
+  }
+
+  LoadEnd load(const std::string& bytes) {
+    MemorySource source(bytes);
+    FieldReader reader(source);
+    return loadControlPoints(state, reader);
+  }
+
+  int errorCodeOfLoading(const std::string& bytes) {
+    try {
+      load(bytes);
+    } catch (const ProgramError& error) {
+      return error.code();
+    }
+    return 0;
+  }
+
+  std::vector<ControlPoint> accepted() const {
+    std::vector<ControlPoint> points;
+    for (int p = 1; p <= state.acceptedCount; ++p) points.push_back({state.x[p], state.y[p], state.z[p]});
+    return points;
+  }
+
+  ProgramState state;
+};
+
+// "x y z\r\n" lines for the points 1..count, with x = y = the point's number.
+std::string numberedPoints(int count) {
+  std::string bytes;
+  for (int i = 1; i <= count; ++i) {
+    bytes += std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(10 * i) + "\r\n";
+  }
+  return bytes;
+}
+
+TEST_F(ControlPointLoading, LayoutsOfTheSamePointsReadAlike) {
+  const std::vector<ControlPoint> expected = {{1.5f, 2.5f, 10}, {3, 4, 5}};
+  const std::vector<std::string> layouts = {
+      "1.5,2.5,10\r\n3,4,5\r\n",            // one point per line, commas
+      "1.5 2.5 10\r\n3 4 5\r\n",            // one point per line, blanks
+      "1.5 2.5 10 3 4 5\r\n",               // both points on one line
+      "1.5\r\n2.5 10 3\r\n4\r\n5",          // across lines, last line without a line end
+      "1.5\t2.5\t10\r\n3\t4\t5\r\n",        // tab-separated export
+      "1.5 2.5 10\r\n3 4 5\r\n\x1A",        // ended by the end mark
+      "1.5 2.5 10\r\n3 4 5\x1A" "7 8 9\r\n",  // nothing past the end mark is read
+  };
+  for (const std::string& bytes : layouts) {
+    EXPECT_EQ(load(bytes), LoadEnd::kEndOfData) << "«" << bytes << "»";
+    EXPECT_EQ(state.readCount, 2) << "«" << bytes << "»";
+    EXPECT_EQ(accepted(), expected) << "«" << bytes << "»";
+  }
+}
+
+TEST_F(ControlPointLoading, TrailingBlankLinesAndBlanksEndTheData) {
+  const std::vector<std::string> endings = {
+      "\r\n", "\r\n\r\n\r\n", "   ", " \t \r\n", "\n\n", std::string("\r\n\0\0", 4), "\r\n\r\n\x1A" "1 2",
+  };
+  for (const std::string& ending : endings) {
+    EXPECT_EQ(load("1 2 3\r\n4 5 6" + ending), LoadEnd::kEndOfData);
+    EXPECT_EQ(accepted(), (std::vector<ControlPoint>{{1, 2, 3}, {4, 5, 6}}));
+  }
+}
+
+TEST_F(ControlPointLoading, AnEmptyLineInsideTheDataIsAFieldOfZero) {
+  // The fields 1 2 3 0 4 5 6: the second point is (0, 4, 5) and a third
+  // point begins with 6 and runs past the end.
+  EXPECT_EQ(errorCodeOfLoading("1 2 3\r\n\r\n4 5 6\r\n"), error_code::kInputPastEnd);
+  EXPECT_EQ(state.readCount, 3);
+  EXPECT_EQ(state.x[2], 0);
+  EXPECT_EQ(state.y[2], 4);
+  EXPECT_EQ(state.z[2], 5);
+}
+
+TEST_F(ControlPointLoading, AFileEndingInsideAPointIsInputPastTheEnd) {
+  EXPECT_EQ(errorCodeOfLoading("1 2 3\r\n4 5\r\n"), error_code::kInputPastEnd);
+  EXPECT_EQ(errorCodeOfLoading("1 2 3\r\n4"), error_code::kInputPastEnd);
+}
+
+TEST_F(ControlPointLoading, LineFeedOnlyLinesJoinTheDigitsAcrossLines) {
+  // A lone line feed ends no field: "30\n40" reads as 3040.
+  EXPECT_EQ(load("10 20 30\n"), LoadEnd::kEndOfData);
+  EXPECT_EQ(accepted(), (std::vector<ControlPoint>{{10, 20, 30}}));
+  EXPECT_EQ(errorCodeOfLoading("10 20 30\n40 50 60\n"), error_code::kInputPastEnd);
+  EXPECT_EQ(state.z[1], 3040);
+  // A blank before each line feed keeps the fields apart.
+  EXPECT_EQ(load("10 20 30 \n40 50 60 \n"), LoadEnd::kEndOfData);
+  EXPECT_EQ(accepted(), (std::vector<ControlPoint>{{10, 20, 30}, {40, 50, 60}}));
+}
+
+TEST_F(ControlPointLoading, EmptyFilesReadNoPoint) {
+  for (const std::string bytes : {"", "\x1A", "\x1A" "1 2 3", "\r\n  \r\n"}) {
+    state.readCount = 7;
+    state.acceptedCount = 7;
+    EXPECT_EQ(load(bytes), LoadEnd::kEndOfData);
+    EXPECT_EQ(state.readCount, 0);
+    EXPECT_EQ(state.acceptedCount, 0);
+  }
+}
+
+TEST_F(ControlPointLoading, LimitsAreInclusiveAndRejectedPointsAreOverwritten) {
+  state.minimumX = 1;
+  state.minimumY = 2;
+  state.maximumX = 5;
+  state.maximumY = 6;
+  state.acceptedCount = 9;  // stale counts of an earlier run
+  state.readCount = 9;
+  load(
+      "0.9999999 3 1\r\n"  // X below its minimum
+      "1 2 2\r\n"          // on both minima
+      "5 7 3\r\n"          // Y above its maximum
+      "3 1.9999999 4\r\n"  // Y below its minimum
+      "5 6 5\r\n"          // on both maxima
+      "5.000001 4 6\r\n"   // X above its maximum
+      "3 4 7\r\n");
+  EXPECT_EQ(state.readCount, 7);
+  EXPECT_EQ(accepted(), (std::vector<ControlPoint>{{1, 2, 2}, {5, 6, 5}, {3, 4, 7}}));
+}
+
+TEST_F(ControlPointLoading, EmptyLimitAnswersKeepOnlyTheOrigin) {
+  state.minimumX = state.minimumY = state.maximumX = state.maximumY = 0;
+  load("0 0 1\r\n0 1 2\r\n-1 0 3\r\n0 0 4\r\n");
+  EXPECT_EQ(state.readCount, 4);
+  EXPECT_EQ(accepted(), (std::vector<ControlPoint>{{0, 0, 1}, {0, 0, 4}}));
+}
+
+TEST_F(ControlPointLoading, AMinimumAboveTheMaximumRejectsEveryPoint) {
+  state.minimumX = 10;
+  state.maximumX = 5;
+  EXPECT_EQ(load(numberedPoints(20)), LoadEnd::kEndOfData);
+  EXPECT_EQ(state.readCount, 20);
+  EXPECT_EQ(state.acceptedCount, 0);
+}
+
+TEST_F(ControlPointLoading, ExactlyAThousandPointsAreAllRead) {
+  for (const std::string ending : {"", "\r\n\r\n", "\x1A"}) {
+    EXPECT_EQ(load(numberedPoints(1000) + ending), LoadEnd::kEndOfData);
+    EXPECT_EQ(state.readCount, 1000);
+    EXPECT_EQ(state.acceptedCount, 1000);
+    EXPECT_EQ(state.x[1000], 1000);
+    EXPECT_EQ(state.z[1000], 10000);
+  }
+}
+
+TEST_F(ControlPointLoading, TheThousandthAcceptedPointStopsTheReading) {
+  MemorySource source(numberedPoints(1001));
+  FieldReader reader(source);
+  EXPECT_EQ(loadControlPoints(state, reader), LoadEnd::kLimitReached);
+  EXPECT_EQ(state.readCount, 1000);
+  EXPECT_EQ(state.acceptedCount, 1000);
+  EXPECT_EQ(reader.readNumber(), 1001);  // the 1001st point was never read
+}
+
+TEST_F(ControlPointLoading, TheLimitCountsAcceptedPoints) {
+  // 1500 points, of which the 200 from the 301st to the 500th lie beyond the
+  // Y maximum: the 1000th accepted point is the 1200th read.
+  state.maximumY = 1;
+  std::string bytes;
+  for (int i = 1; i <= 1500; ++i) {
+    const bool rejected = i > 300 && i <= 500;
+    bytes += std::to_string(i) + (rejected ? " 5 " : " 0 ") + std::to_string(i) + "\r\n";
+  }
+  EXPECT_EQ(load(bytes), LoadEnd::kLimitReached);
+  EXPECT_EQ(state.readCount, 1200);
+  EXPECT_EQ(state.acceptedCount, 1000);
+  EXPECT_EQ(state.z[300], 300);
+  EXPECT_EQ(state.z[301], 501);
+  EXPECT_EQ(state.z[1000], 1200);
+}
+
+TEST_F(ControlPointLoading, EachPointIsReadThroughTheGivenReader) {
+  MemorySource source(numberedPoints(3));
+  FieldReader reader(source);
+  int reads = 0;
+  loadControlPoints(state, reader, [&] {
+    ++reads;
+    return readControlPoint(reader);
+  });
+  EXPECT_EQ(reads, 3);
+  EXPECT_EQ(state.acceptedCount, 3);
+}
+
+}  // namespace
+}  // namespace kartovan

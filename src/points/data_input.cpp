@@ -1,0 +1,102 @@
+#include "points/data_input.h"
+
+#include "dialogue/answers.h"
+#include "dialogue/error_recovery.h"
+#include "dialogue/run_control.h"
+#include "dialogue/screen_conventions.h"
+#include "dialogue/session.h"
+#include "points/control_point_loading.h"
+#include "points/scan_summary.h"
+#include "projection/coordinate_conversion.h"
+
+namespace kartovan {
+
+namespace {
+
+// The limits when none are typed.
+constexpr Real kNoLowerLimit = -1e32f;
+constexpr Real kNoUpperLimit = 1e32f;
+
+void printLine(Session& session, std::string_view text) {
+  session.screen.printText(text);
+  session.screen.endLine();
+}
+
+void askAreaOfInterest(Session& session) {
+  ProgramState& state = session.state;
+  const bool wanted = askYesNoAt(session, "Do you want to enter Area of Interest Limits <N>", 60, false);
+  // Reset on every run, whatever the answer.
+  state.minimumX = kNoLowerLimit;
+  state.minimumY = kNoLowerLimit;
+  state.maximumX = kNoUpperLimit;
+  state.maximumY = kNoUpperLimit;
+  if (!wanted) return;
+  state.minimumX = askNumberAt(session, "Minimum acceptable X-value (latitude) <0.0>", 60);
+  state.minimumY = askNumberAt(session, "Minimum acceptable Y-value (longitude) <0.0>", 60);
+  state.maximumX = askNumberAt(session, "Maximum acceptable X-value (latitude) <0.0>", 60);
+  state.maximumY = askNumberAt(session, "Maximum acceptable Y-vlaue (longitude) <0.0>", 60);
+}
+
+void readControlPoints(Session& session) {
+  FieldReader reader(*session.files.controlPointFile);
+  const LoadEnd end = loadControlPoints(session.state, reader, [&] {
+    throwIfInterrupted();
+    return runStep(session, FailingStep::kReadControlPoint, [&] { return readControlPoint(reader); });
+  });
+  if (end == LoadEnd::kLimitReached) {
+    errorTone(session, kShortTone);
+    printLine(session, "Control points number more than 1000--only first 1000 used");
+  }
+}
+
+void closeControlPointFile(Session& session) {
+  runStep(session, FailingStep::kCloseControlPointFile, [&] { session.files.controlPointFile->close(); });
+  session.files.controlPointFile.reset();
+}
+
+void printCount(Session& session, std::string_view label, Integer count) {
+  session.screen.printText(label);
+  session.screen.tab(60);
+  session.screen.printText("=");
+  session.screen.printNumber(count);
+  session.screen.endLine();
+}
+
+}  // namespace
+
+void runDataInput(Session& session) {
+  ProgramState& state = session.state;
+  screenTitle(session, "Data Input Sequence");
+  runStep(session, FailingStep::kOpenControlPointFile, [&] {
+    session.files.controlPointFile = session.devices.fileSystem.openForReading(state.controlPointFilespec);
+  });
+
+  printLine(session, "Enter the title of this map");
+  state.mapTitle = askText(session, "", PromptForm::kPlain);
+  session.screen.endLine();
+  askAreaOfInterest(session);
+
+  readControlPoints(session);
+  closeControlPointFile(session);
+
+  if (state.readCount == 0) {
+    errorTone(session, kShortTone);
+    printLine(session, "ERROR--Input Control Point file empty");
+    throw EndRequest{};
+  }
+
+  session.screen.endLine();
+  printCount(session, "Total number of control points read", state.readCount);
+  printCount(session, "Total number of control points accepted", state.acceptedCount);
+
+  session.screen.endLine();
+  if (askYesNoAt(session, "Do you want to use the Map Coordinate Conversion Sequence <N> ", 70, false)) {
+    runCoordinateConversion(session);
+  } else {
+    session.screen.endLine();
+  }
+
+  runScanSummary(session);
+}
+
+}  // namespace kartovan

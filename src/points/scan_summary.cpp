@@ -1,0 +1,96 @@
+#include "points/scan_summary.h"
+
+#include <string_view>
+
+#include "dialogue/program_error.h"
+#include "dialogue/screen_conventions.h"
+#include "dialogue/session.h"
+
+namespace kartovan {
+
+namespace {
+
+struct Extremes {
+  Real minimum = 1e32f;
+  Real maximum = -1e32f;
+
+  void take(Real value) {
+    if (value < minimum) minimum = value;
+    if (value > maximum) maximum = value;
+  }
+};
+
+Real range(Real maximum, Real minimum) {
+  const Real difference = maximum - minimum;
+  if (!fitsRealRange(difference)) throw ProgramError(error_code::kOverflow);
+  return difference;
+}
+
+// Moves on to the next 14-column zone, as an empty item followed by a comma does.
+void emptyItemToNextZone(Session& session) {
+  session.screen.printText("");
+  session.screen.nextZone();
+}
+
+void printExtentLine(Session& session, char axis, Real minimum, Real maximum, Real range) {
+  OutputChannel& screen = session.screen;
+  const std::string name(1, axis);
+  screen.printText(name + "-minimum = ");
+  screen.printNumber(minimum);
+  screen.tab(25);
+  emptyItemToNextZone(session);
+  screen.printText(name + "-maximum = ");
+  screen.printNumber(maximum);
+  screen.tab(50);
+  emptyItemToNextZone(session);
+  screen.printText(name + "-range = ");
+  screen.printNumber(range);
+  screen.endLine();
+}
+
+}  // namespace
+
+void scanDataExtent(ProgramState& state) {
+  Extremes x, y, z;
+  for (int p = 1; p <= state.acceptedCount; ++p) {
+    x.take(state.x[p]);
+    y.take(state.y[p]);
+    z.take(state.z[p]);
+  }
+  state.xMinimum = x.minimum;
+  state.xMaximum = x.maximum;
+  state.yMinimum = y.minimum;
+  state.yMaximum = y.maximum;
+  state.zMinimum = z.minimum;
+  state.zMaximum = z.maximum;
+  state.xRange = range(state.xMaximum, state.xMinimum);
+  state.yRange = range(state.yMaximum, state.yMinimum);
+  state.zRange = range(state.zMaximum, state.zMinimum);
+}
+
+void runScanSummary(Session& session) {
+  ProgramState& state = session.state;
+  scanDataExtent(state);
+
+  OutputChannel& screen = session.screen;
+  // After a projection this overwrites the "computing projected coordinates..." row.
+  session.console.locateColumn(1);
+  printRule(session, '-', 80);
+  screen.printText("Results from Control Point Data Scan");
+  screen.endLine();
+  screen.endLine();
+  screen.printText("Total number of control points scanned");
+  screen.tab(60);
+  screen.printText("=");
+  screen.printNumber(state.acceptedCount);
+  screen.endLine();
+  screen.endLine();
+  printExtentLine(session, 'X', state.xMinimum, state.xMaximum, state.xRange);
+  printExtentLine(session, 'Y', state.yMinimum, state.yMaximum, state.yRange);
+  printExtentLine(session, 'Z', state.zMinimum, state.zMaximum, state.zRange);
+  screen.endLine();
+  screen.printText(std::string(80, '-'));
+  bottomRowKeyWait(session);
+}
+
+}  // namespace kartovan

@@ -1,0 +1,74 @@
+# Helpers for the end-to-end tests that run the program in a real terminal:
+# a tmux server of its own (its own socket), one 80 x 25 pane running a
+# plain shell, bounded waits on what the pane shows. Sourced by the
+# *_test.sh scripts after they set BINARY.
+#
+#   start_pane           starts the server and the shell, in a scratch folder ($WORK)
+#   run_program          types "<binary>; echo EXIT=$?" into the shell
+#   wait_for TEXT [S]    waits up to S seconds (10) until the pane shows TEXT
+#   pane_row N           row N (from 1) of the pane, as tmux shows it
+#   fail MESSAGE         prints the message and the pane, and exits 1
+
+SOCKET="kartovan-e2e-$$-$RANDOM"
+WORK=$(mktemp -d)
+
+cleanup() {
+  tmux -L "$SOCKET" kill-server 2>/dev/null
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET"
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+tmx() { tmux -L "$SOCKET" "$@"; }
+
+pane() { tmx capture-pane -p -t e2e; }
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- pane ----"
+  pane 2>/dev/null | cat -A
+  echo "--------------"
+  exit 1
+}
+
+start_pane() {
+  command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+  tmx -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$WORK" \
+    "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$WORK PS1='shell\$ ' bash --norc --noprofile" ||
+    fail "tmux did not start"
+  wait_for 'shell$' || fail "the shell did not start"
+}
+
+run_program() {
+  # The quotes keep the typed command line from reading as the program's end.
+  tmx send-keys -t e2e "clear; '$BINARY'; echo EXIT\"\"=\$?" Enter
+}
+
+wait_for() {
+  local text=$1 seconds=${2:-10}
+  local tries=$((seconds * 10))
+  while ((tries-- > 0)); do
+    pane | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+pane_row() { pane | sed -n "${1}p"; }
+
+# The pid of the program, a child of the pane's shell.
+program_pid() {
+  local shell
+  shell=$(tmx display-message -p -t e2e '#{pane_pid}')
+  pgrep -P "$shell" | head -n 1
+}
+
+# Checks in the pane's shell that echo and canonical input are on again.
+expect_terminal_restored() {
+  tmx send-keys -t e2e "clear; stty -a | tr ' ' '\\n' | grep -xE -- '-?(echo|icanon|isig)' | tr '\\n' ' '; echo STTY\"\"-DONE" Enter
+  wait_for STTY-DONE || fail "the shell did not answer after the program ended"
+  local modes
+  modes=$(pane | grep -F 'STTY-DONE')
+  [[ $modes == *"icanon isig echo"* || $modes == *"isig icanon echo"* ]] ||
+    fail "terminal modes after the end: '$modes', expected echo, icanon and isig on"
+}
