@@ -13,7 +13,10 @@ std::string titleForRecord(const std::string& title) {
 }
 
 void writeGridSaveHeader(DeviceChannel& channel, const std::string& title, const GridSaveHeader& header) {
-  channel.writeLine("\"" + titleForRecord(title) + "\"");
+  std::string titleRecord = "\"";
+  titleRecord += titleForRecord(title);
+  titleRecord += '"';
+  channel.writeLine(titleRecord);
 
   std::string line;
   const auto real = [&line](Real value) {
