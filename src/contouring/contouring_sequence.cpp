@@ -1,10 +1,51 @@
 #include "contouring/contouring_sequence.h"
 
+#include "contouring/characteristics_screen.h"
+#include "contouring/contour_levels.h"
+#include "contouring/destination_dialogue.h"
+#include "contouring/grid_scan.h"
+#include "contouring/map_channel.h"
+#include "contouring/map_panels.h"
+#include "dialogue/error_recovery.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 
 namespace kartovan {
 
-void runContouring(Session& session) { screenTitle(session, "Contouring Sequence"); }
+namespace {
+
+void computeRanges(ContouringState& c) {
+  c.xRange = checkedReal(c.xMaximum - c.xMinimum);
+  c.yRange = checkedReal(c.yMaximum - c.yMinimum);
+  c.zRange = checkedReal(c.zMaximum - c.zMinimum);
+}
+
+void computeLevels(ContouringState& c) {
+  const ContourLevels levels = contourLevels(c.zMinimum, c.zRange);
+  c.classCount = kContourClassCount;
+  c.contourInterval = levels.interval;
+  c.lowestContour = levels.lowest;
+  c.highestContour = levels.highest;
+}
+
+}  // namespace
+
+void runContouring(Session& session) {
+  ContouringState& contouring = session.state.contouring;
+  screenTitle(session, "Contouring Sequence");
+  const int displayRow = session.console.row();
+  if (!readGridSaveFile(session)) return;
+
+  runStep(session, FailingStep::kContourLevels, [&] { computeRanges(contouring); });
+  showCharacteristics(session, displayRow);
+  runStep(session, FailingStep::kContourLevels, [&] { computeLevels(contouring); });
+  showContourLevels(session);
+  session.screen.endLine();
+
+  chooseDestination(session);
+  OutputChannel& map = openMapChannel(session);
+  if (drawMap(session, map) == MapOutcome::kGridSaveFileEnded) return;
+  finishMap(session);
+}
 
 }  // namespace kartovan

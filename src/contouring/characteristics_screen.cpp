@@ -1,0 +1,85 @@
+#include "contouring/characteristics_screen.h"
+
+#include <string_view>
+
+#include "dialogue/screen_conventions.h"
+#include "dialogue/session.h"
+
+namespace kartovan {
+
+namespace {
+
+void printLine(OutputChannel& screen, std::string_view text) {
+  screen.printText(text);
+  screen.endLine();
+}
+
+// "X-minimum = " ... "X-maximum = " ... "X-range = ", the second and third
+// items in the print zones after columns 25 and 50.
+void printExtentLine(OutputChannel& screen, char axis, Real minimum, Real maximum, Real range) {
+  const std::string name(1, axis);
+  screen.printText(name + "-minimum = ");
+  screen.printNumber(minimum);
+  screen.tab(25);
+  screen.nextZone();
+  screen.printText(name + "-maximum = ");
+  screen.printNumber(maximum);
+  screen.tab(50);
+  screen.nextZone();
+  screen.printText(name + "-range = ");
+  screen.printNumber(range);
+  screen.endLine();
+}
+
+void printLevelLine(OutputChannel& screen, std::string_view label, Real value) {
+  screen.printText(label);
+  screen.nextZone();
+  screen.printNumber(value);
+  screen.endLine();
+}
+
+}  // namespace
+
+void showCharacteristics(Session& session, int displayRow) {
+  const ContouringState& c = session.state.contouring;
+  OutputChannel& screen = session.screen;
+  session.console.locate(displayRow, 1);
+  printLine(screen, "Grid-save file characteristics");
+  screen.endLine();
+  printLine(screen, c.title);
+  screen.endLine();
+  printExtentLine(screen, 'X', c.xMinimum, c.xMaximum, c.xRange);
+  printExtentLine(screen, 'Y', c.yMinimum, c.yMaximum, c.yRange);
+  printExtentLine(screen, 'Z', c.zMinimum, c.zMaximum, c.zRange);
+  screen.endLine();
+  screen.printText("Number of rows    = ");
+  screen.printNumber(c.rows);
+  screen.endLine();
+  screen.printText("Number of columns = ");
+  screen.printNumber(c.columns);
+  screen.tab(41);
+  screen.printText("Column skip factor = ");
+  screen.printNumber(c.skipFactor);
+  screen.endLine();
+  screen.printText("Search Radius     = ");
+  screen.printNumber(c.searchRadius);
+  screen.endLine();
+  screen.endLine();
+  screen.printText("Horizontal characters/inch = ");
+  screen.printNumber(c.horizontalSpacing);
+  screen.endLine();
+  screen.printText("Vertical characters/inch   = ");
+  screen.printNumber(c.verticalSpacing);
+  screen.endLine();
+  screen.endLine();
+  printRule(session, '-', 80);
+}
+
+void showContourLevels(Session& session) {
+  const ContouringState& c = session.state.contouring;
+  printLevelLine(session.screen, "Calculated contour interval                         = ", c.contourInterval);
+  printLevelLine(session.screen, "Calculated lowest contour value                     = ", c.lowestContour);
+  printLevelLine(session.screen, "Calculated highest contour value                    = ", c.highestContour);
+}
+
+}  // namespace kartovan

@@ -1,0 +1,28 @@
+#include "contouring/contour_levels.h"
+
+#include <cmath>
+
+namespace kartovan {
+
+ContourLevels contourLevels(Real zMinimum, Real zRange) {
+  ContourLevels levels;
+  levels.interval = divide(zRange, static_cast<Real>(kContourClassCount - 1));
+  levels.lowest = checkedReal(floorReal(divide(zMinimum, levels.interval)) * levels.interval);
+  levels.highest = checkedReal(levels.lowest + checkedReal(static_cast<Real>(kContourClassCount) * levels.interval));
+  return levels;
+}
+
+int positionOfOffset(Real offset, Real interval) {
+  const Real classNumber = std::trunc(divide(offset, interval));
+  constexpr Real kTopClass = kHighestDefinedPosition - kLowestDefinedPosition;
+  if (classNumber < 0) return kLowestDefinedPosition;
+  if (classNumber > kTopClass) return kHighestDefinedPosition;
+  return static_cast<int>(classNumber) + kLowestDefinedPosition;
+}
+
+int symbolPosition(Real value, Integer nodeCount, const ContourLevels& levels) {
+  if (nodeCount == 0) return kUndefinedPosition;
+  return positionOfOffset(checkedReal(value - levels.lowest), levels.interval);
+}
+
+}  // namespace kartovan

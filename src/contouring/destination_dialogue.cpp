@@ -1,0 +1,78 @@
+#include "contouring/destination_dialogue.h"
+
+#include "dialogue/answers.h"
+#include "dialogue/screen_conventions.h"
+#include "dialogue/session.h"
+
+namespace kartovan {
+
+std::string normaliseDestination(std::string answer) {
+  if (answer.empty()) return std::string(kScreenDestination);
+  if (answer == "lpt1:") return std::string(kPrinterDestination);
+  return answer;
+}
+
+std::optional<Integer> judgeCharactersPerPanel(Integer answer) {
+  if (answer < 1) return kDefaultCharactersPerPanel;
+  if (answer < kSmallestCharactersPerPanel) return std::nullopt;
+  return answer;
+}
+
+namespace {
+
+void printLine(Session& session, std::string_view text) {
+  session.screen.printText(text);
+  session.screen.endLine();
+}
+
+bool isDevice(const std::string& destination) {
+  return destination == kScreenDestination || destination == kPrinterDestination;
+}
+
+// Shows the file name and asks whether it is right; only "Y" or "y" is yes.
+bool confirmFileDestination(Session& session, const std::string& destination) {
+  session.screen.printText("This is the Map-file spec. you entered");
+  session.screen.tab(60);
+  session.screen.printText(": ");
+  session.screen.printText(destination);
+  session.screen.endLine();
+  return isOtherChoice(askText(session, "Is this ok <N> ", PromptForm::kQuestion), false);
+}
+
+std::string askDestination(Session& session) {
+  for (;;) {
+    std::string destination =
+        normaliseDestination(askText(session, "Enter destination of map-file <SCRN:>               : ", PromptForm::kPlain));
+    if (isDevice(destination)) return destination;
+    // The map must not replace the grid it is drawn from.
+    if (session.devices.fileSystem.sameFile(destination, session.state.gridSaveFilespec)) {
+      errorTone(session, kLongTone);
+      printLine(session, "ERROR--Invalid file specification--please respecify.");
+      continue;
+    }
+    if (confirmFileDestination(session, destination)) return destination;
+  }
+}
+
+Integer askCharactersPerPanel(Session& session) {
+  for (;;) {
+    const Integer answer = askIntegerAt(session, "Enter the maximum number of characters/panel <80>", 60);
+    if (const std::optional<Integer> accepted = judgeCharactersPerPanel(answer)) return *accepted;
+    errorTone(session, kShortTone);
+    printLine(session, "ERROR--characters/panel must be at least 16");
+  }
+}
+
+}  // namespace
+
+void chooseDestination(Session& session) {
+  ContouringState& contouring = session.state.contouring;
+  contouring.destination = askDestination(session);
+  session.screen.endLine();
+  contouring.charactersPerPanel = askCharactersPerPanel(session);
+  session.screen.endLine();
+  printLine(session, "press any key to begin printing map...");
+  keyWait(session);
+}
+
+}  // namespace kartovan

@@ -1,0 +1,86 @@
+#include "contouring/grid_scan.h"
+
+#include "dialogue/error_recovery.h"
+#include "dialogue/field_reader.h"
+#include "dialogue/screen_conventions.h"
+#include "dialogue/session.h"
+#include "gridding/grid_save.h"
+
+namespace kartovan {
+
+bool scansNodeValues(Real algorithmNumber) { return algorithmNumber >= 2.5f; }
+
+void storeHeader(ContouringState& contouring, const GridSaveTitleAndHeader& read) {
+  const GridSaveHeader& h = read.header;
+  contouring.title = read.title;
+  contouring.xMinimum = h.xMinimum;
+  contouring.xMaximum = h.xMaximum;
+  contouring.yMinimum = h.yMinimum;
+  contouring.yMaximum = h.yMaximum;
+  contouring.zMinimum = h.zMinimum;
+  contouring.zMaximum = h.zMaximum;
+  contouring.mapScale = h.mapScale;
+  contouring.projectionOption = h.projectionOption;
+  contouring.centralMeridian = h.centralMeridian;
+  contouring.reserved = {h.reserved10, h.reserved11, h.reserved12, h.reserved13};
+  contouring.rows = h.rows;
+  contouring.reservedInteger = h.reserved15;
+  contouring.columns = h.columns;
+  contouring.skipFactor = h.skipFactor;
+  contouring.algorithmNumber = h.algorithmNumber;
+  contouring.searchRadius = h.searchRadius;
+  contouring.polynomialOrder = h.polynomialOrder;
+  contouring.horizontalSpacing = h.horizontalSpacing;
+  contouring.verticalSpacing = h.verticalSpacing;
+}
+
+namespace {
+
+void closeGridSaveFile(Session& session) {
+  runStep(session, FailingStep::kCloseGridSaveAfterScan, [&] {
+    if (session.files.gridSaveInput) session.files.gridSaveInput->close();
+  });
+  session.files.gridSaveInput.reset();
+}
+
+// Every node value widens the Z range; the node count is not looked at.
+void scanNodeValues(Session& session, FieldReader& reader) {
+  ContouringState& contouring = session.state.contouring;
+  session.screen.printText("scanning grid-save file...");
+  for (;;) {
+    const bool ended = runStep(session, FailingStep::kScanGridSave, [&] { return reader.atEnd(); });
+    if (ended) return;
+    const NodeRecord node = runStep(session, FailingStep::kScanGridSave, [&] { return readNodeRecord(reader); });
+    if (node.value < contouring.zMinimum) {
+      contouring.zMinimum = node.value;
+    } else if (node.value > contouring.zMaximum) {
+      contouring.zMaximum = node.value;
+    }
+  }
+}
+
+}  // namespace
+
+bool readGridSaveFile(Session& session) {
+  runStep(session, FailingStep::kOpenGridSaveFileForReading, [&] {
+    session.files.gridSaveInput = session.devices.fileSystem.openForReading(session.state.gridSaveFilespec);
+  });
+  FieldReader reader(*session.files.gridSaveInput);
+
+  const bool empty = runStep(session, FailingStep::kReadGridSaveHeader, [&] { return reader.atEnd(); });
+  if (empty) {
+    errorTone(session, kShortTone);
+    session.screen.printText("ERROR--Grid-save file empty");
+    session.screen.endLine();
+    closeGridSaveFile(session);
+    return false;
+  }
+
+  storeHeader(session.state.contouring,
+              runStep(session, FailingStep::kReadGridSaveHeader, [&] { return readGridSaveHeader(reader); }));
+  if (scansNodeValues(session.state.contouring.algorithmNumber)) scanNodeValues(session, reader);
+  closeGridSaveFile(session);
+  return true;
+}
+
+}  // namespace kartovan

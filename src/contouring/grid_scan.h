@@ -1,0 +1,26 @@
+// The first reading of the grid-save file in the Contouring Sequence: open
+// it, stop on an empty file, read the title and header into the contouring
+// state and, for a trend-surface grid, widen the Z range to the node values.
+#pragma once
+
+#include "dialogue/real.h"
+
+namespace kartovan {
+
+class Session;
+struct ContouringState;
+struct GridSaveTitleAndHeader;
+
+// A trend-surface grid (the algorithm number rounds to 3 or more) can hold
+// node values outside the control points' Z range, so its nodes are scanned.
+bool scansNodeValues(Real algorithmNumber);
+
+// Copies the title and the 22 header fields into the contouring state.
+void storeHeader(ContouringState& contouring, const GridSaveTitleAndHeader& header);
+
+// Reads the grid-save file named in the program state and closes it again.
+// False when the file is empty: the message has been shown and the
+// Contouring Sequence ends.
+bool readGridSaveFile(Session& session);
+
+}  // namespace kartovan

@@ -1,0 +1,261 @@
+#include "contouring/map_panels.h"
+
+#include <optional>
+
+#include "contouring/contour_levels.h"
+#include "contouring/destination_dialogue.h"
+#include "contouring/map_legend.h"
+#include "contouring/segment_fill.h"
+#include "dialogue/error_recovery.h"
+#include "dialogue/field_reader.h"
+#include "dialogue/free_format.h"
+#include "dialogue/run_control.h"
+#include "dialogue/screen_conventions.h"
+#include "dialogue/session.h"
+#include "gridding/grid_save.h"
+
+namespace kartovan {
+
+namespace {
+
+// The frame and the row labels take 15 characters of a panel line.
+constexpr Integer kPanelBorder = 15;
+constexpr int kEmptyLinesAfterLaterPanels = 32;
+
+Integer checkedInteger(long value) { return roundToInteger(static_cast<double>(value)); }
+
+// floor(a / b) of two integers, the division in single precision.
+long floorQuotient(long a, Integer b) {
+  return static_cast<long>(floorReal(divide(static_cast<Real>(a), static_cast<Real>(b))));
+}
+
+}  // namespace
+
+PanelGeometry panelGeometry(Integer columns, Integer skipFactor, Integer charactersPerPanel) {
+  PanelGeometry g;
+  g.usableWidth = checkedInteger(long{charactersPerPanel} - kPanelBorder);
+  if (skipFactor < 1 || g.usableWidth < 1) throw ProgramError(error_code::kIllegalFunctionCall);
+  const Integer w = g.usableWidth;
+  long count = roundToInteger(divide(static_cast<Real>(columns), static_cast<Real>(w)));
+  if (long{w} * count < columns) ++count;
+  g.panelCount = checkedInteger(count);
+  g.fullSpan = checkedInteger(floorQuotient(w, skipFactor) * skipFactor + 1);
+  g.lastWidth = checkedInteger(long{columns} - (long{g.fullSpan} - 1) * (long{g.panelCount} - 1));
+  return g;
+}
+
+Integer firstRowLeadIn(const PanelGeometry& geometry, Integer skipFactor, Integer panel) {
+  const auto before = static_cast<Real>((long{geometry.fullSpan} - 1) * panel);
+  return roundToInteger(divide(before, static_cast<Real>(skipFactor)) + 1);
+}
+
+Integer laterRowLeadIn(Integer columns, Integer span, Integer skipFactor) {
+  const long rest = long{columns} - span;
+  const long q = floorQuotient(rest, skipFactor);
+  return checkedInteger(q * skipFactor == rest ? q + 1 : q + 2);
+}
+
+std::string topFrame(Integer cells) { return "^" + std::string(static_cast<std::size_t>(cells), 'x') + "+"; }
+
+std::string bottomFrame(Integer cells) { return "-" + std::string(static_cast<std::size_t>(cells), 'x') + ">"; }
+
+std::string edgeMarkerLine(bool firstPanel, bool lastPanel, Integer lastWidth) {
+  std::string text = firstPanel ? " !" : "";
+  if (lastPanel) {
+    if (text.size() < static_cast<std::size_t>(lastWidth)) text.resize(static_cast<std::size_t>(lastWidth), ' ');
+    text += '!';
+  }
+  return text;
+}
+
+std::string edgeLabelLine(bool firstPanel, bool lastPanel, Integer lastWidth, Real xMinimum, Real xMaximum) {
+  std::string text = firstPanel ? formatFree(xMinimum) : "";
+  if (lastPanel) {
+    const auto width = static_cast<std::size_t>(lastWidth);
+    if (text.size() < width) {
+      text.resize(width, ' ');
+    } else if (text.size() > width) {
+      text += ' ';
+    }
+    text += formatFree(xMaximum);
+  }
+  return text;
+}
+
+namespace {
+
+// One panel's pass through the node records of the grid-save file.
+class PanelPass {
+ public:
+  PanelPass(Session& session, FieldReader& reader, const ContourLevels& levels)
+      : session_(session), reader_(reader), levels_(levels) {}
+
+  // The next node, or nothing when the file has ended before it.
+  std::optional<MapNode> next() {
+    return runStep(session_, FailingStep::kReadNodeRecord, [&]() -> std::optional<MapNode> {
+      if (reader_.atEnd()) return std::nullopt;
+      return toMapNode(readNodeRecord(reader_));
+    });
+  }
+
+  // The final node of a row, read without the end test: a file that ends
+  // here fails with error 62.
+  MapNode finalNode() {
+    return runStep(session_, FailingStep::kReadFinalNode, [&] { return toMapNode(readNodeRecord(reader_)); });
+  }
+
+ private:
+  MapNode toMapNode(NodeRecord record) const {
+    return MapNode{record.value, symbolPosition(record.value, record.count, levels_)};
+  }
+
+  Session& session_;
+  FieldReader& reader_;
+  const ContourLevels& levels_;
+};
+
+class MapDrawing {
+ public:
+  MapDrawing(Session& session, OutputChannel& map)
+      : session_(session),
+        map_(map),
+        c_(session.state.contouring),
+        levels_{c_.contourInterval, c_.lowestContour, c_.highestContour},
+        onScreen_(c_.destination == kScreenDestination) {}
+
+  MapOutcome draw() {
+    geometry_ = runStep(session_, FailingStep::kPanelGeometry,
+                        [&] { return panelGeometry(c_.columns, c_.skipFactor, c_.charactersPerPanel); });
+    Integer leadIn = 1;
+    for (Integer panel = 1; panel <= geometry_.panelCount; ++panel) {
+      if (!drawPanel(panel, leadIn)) {
+        errorTone(session_, kShortTone);
+        session_.screen.printText("ERROR--input grid-save file internal error");
+        session_.screen.endLine();
+        return MapOutcome::kGridSaveFileEnded;
+      }
+      leadIn = runStep(session_, FailingStep::kPanelGeometry,
+                       [&] { return firstRowLeadIn(geometry_, c_.skipFactor, panel); });
+      runStep(session_, FailingStep::kCloseGridSaveAfterPanel, [&] { session_.files.gridSaveInput->close(); });
+      session_.files.gridSaveInput.reset();
+    }
+    return MapOutcome::kDrawn;
+  }
+
+ private:
+  // One print statement on the map channel, delivered again from its first
+  // item when the recovery retries it.
+  template <typename Items>
+  void statement(Items&& items) {
+    runStep(session_, FailingStep::kWriteMapLine, [&] {
+      items();
+      map_.endLine();
+    });
+  }
+
+  void line(const std::string& text) {
+    statement([&] { map_.printText(text); });
+  }
+
+  // False when the grid-save file ended before the panel was complete.
+  bool drawPanel(Integer panel, Integer leadIn) {
+    runStep(session_, FailingStep::kOpenGridSaveForPanel, [&] {
+      session_.files.gridSaveInput = session_.devices.fileSystem.openForReading(session_.state.gridSaveFilespec);
+    });
+    FieldReader reader(*session_.files.gridSaveInput);
+    runStep(session_, FailingStep::kReadPanelHeader, [&] { readGridSaveHeader(reader); });
+    PanelPass pass(session_, reader, levels_);
+
+    session_.screen.endLine();
+    statement([&] {
+      map_.printText(" PANEL");
+      map_.printNumber(panel);
+      map_.printText("OF");
+      map_.printNumber(geometry_.panelCount);
+      map_.printText("          ");
+      map_.printText(c_.title);
+    });
+    statement([] {});
+    if (!onScreen_) {
+      session_.screen.printText("Plotting panel");
+      session_.screen.printNumber(panel);
+      session_.screen.printText("of");
+      session_.screen.printNumber(geometry_.panelCount);
+      session_.screen.endLine();
+    }
+
+    const bool first = panel == 1;
+    const bool last = geometry_.isLast(panel);
+    line(topFrame(geometry_.cells(panel)));
+    for (Integer row = 1; row <= c_.rows; ++row) {
+      throwIfInterrupted();
+      if (!drawRow(pass, panel, row, leadIn)) return false;
+    }
+    line(bottomFrame(geometry_.cells(panel)));
+    line(edgeMarkerLine(first, last, geometry_.lastWidth));
+    line(edgeLabelLine(first, last, geometry_.lastWidth, c_.xMinimum, c_.xMaximum));
+    if (first) writeLegend(session_, map_);
+    if (!first && !onScreen_) {
+      for (int i = 0; i < kEmptyLinesAfterLaterPanels; ++i) statement([] {});
+    }
+    return true;
+  }
+
+  // Reads the row's nodes of the panel's window and writes its line.
+  // `leadIn` becomes the count for the panel's later rows after row 1.
+  bool drawRow(PanelPass& pass, Integer panel, Integer row, Integer& leadIn) {
+    const Integer s = c_.skipFactor;
+    const Integer span = geometry_.span(panel);
+    std::string text = "y";
+
+    MapNode left;
+    for (Integer i = 0; i < leadIn; ++i) {
+      const std::optional<MapNode> node = pass.next();
+      if (!node) return false;
+      left = *node;
+    }
+    int lastVisited = 1;
+    for (int column = s + 1; column <= span; column += s) {
+      const std::optional<MapNode> right = pass.next();
+      if (!right) return false;
+      fill(text, left, *right, s);
+      left = *right;
+      lastVisited = column;
+    }
+    if (geometry_.isLast(panel)) {
+      if (lastVisited == span) {
+        text += symbolAt(left.position);
+      } else {
+        fill(text, left, pass.finalNode(), span - lastVisited + 1);
+      }
+    }
+
+    if (row == 1) {
+      text += "y=" + formatFree(c_.yMaximum);
+      leadIn = runStep(session_, FailingStep::kPanelGeometry, [&] { return laterRowLeadIn(c_.columns, span, s); });
+    } else if (row == c_.rows) {
+      text += "y=" + formatFree(c_.yMinimum);
+    } else {
+      text += "y";
+    }
+    line(text);
+    return true;
+  }
+
+  void fill(std::string& text, MapNode left, MapNode right, int cells) {
+    runStep(session_, FailingStep::kWriteMapLine, [&] { fillSegment(text, left, right, cells, levels_); });
+  }
+
+  Session& session_;
+  OutputChannel& map_;
+  const ContouringState& c_;
+  const ContourLevels levels_;
+  const bool onScreen_;
+  PanelGeometry geometry_;
+};
+
+}  // namespace
+
+MapOutcome drawMap(Session& session, OutputChannel& map) { return MapDrawing(session, map).draw(); }
+
+}  // namespace kartovan
