@@ -3,14 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "support/test_session.h"
+#include "support/screen_text.h"
 
 namespace kartovan {
 namespace {
-
-std::string padTo(std::string text, std::size_t column) {
-  text.resize(column - 1, ' ');
-  return text;
-}
 
 const std::string kDestinationPrompt = "Enter destination of map-file <SCRN:>               : ";
 const std::string kCharactersPrompt = padTo("Enter the maximum number of characters/panel <80>", 60) + "= ";

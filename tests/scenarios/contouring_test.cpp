@@ -11,16 +11,12 @@
 #include "dialogue/main_sequence.h"
 #include "dialogue/run_control.h"
 #include "support/test_session.h"
+#include "support/screen_text.h"
 
 namespace kartovan {
 namespace {
 
 using namespace std::string_literals;
-
-std::string padTo(std::string text, std::size_t column) {
-  text.resize(column - 1, ' ');
-  return text;
-}
 
 // A grid-save file as gridding writes it; the header fields are given as
 // their record text.

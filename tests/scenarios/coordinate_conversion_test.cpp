@@ -12,18 +12,10 @@
 #include "projection/polyconic.h"
 #include "projection/utm.h"
 #include "support/test_session.h"
+#include "support/screen_text.h"
 
 namespace kartovan {
 namespace {
-
-std::string rowOf(std::vector<std::pair<int, std::string>> pieces) {
-  std::string row;
-  for (const auto& [column, text] : pieces) {
-    row.resize(static_cast<std::size_t>(column - 1), ' ');
-    row += text;
-  }
-  return row;
-}
 
 const ScreenRows kSelectionRows = {
     "Map Coordinate Conversion Sequence" + std::string(46, '='),

@@ -14,26 +14,12 @@
 #include "points/data_input.h"
 #include "projection/utm.h"
 #include "support/test_session.h"
+#include "support/screen_text.h"
 
 namespace kartovan {
 namespace {
 
 constexpr const char* kPointFile = "PTS.DAT";
-
-// A screen row made of texts that start at the given columns (from 1).
-std::string rowOf(std::vector<std::pair<int, std::string>> pieces) {
-  std::string row;
-  for (const auto& [column, text] : pieces) {
-    row.resize(static_cast<std::size_t>(column - 1), ' ');
-    row += text;
-  }
-  return row;
-}
-
-// A request with its answer behind the marker at `column`.
-std::string answered(const std::string& request, int column, const std::string& markerAndAnswer) {
-  return rowOf({{1, request}, {column, markerAndAnswer}});
-}
 
 const std::string kDashes(80, '-');
 

@@ -21,6 +21,7 @@
 #include "gridding/gridding_sequence.h"
 #include "gridding/map_geometry.h"
 #include "support/test_session.h"
+#include "support/screen_text.h"
 
 namespace kartovan {
 namespace {
@@ -111,21 +112,6 @@ struct GriddingSession {
     return found == fileSystem.files.end() ? std::string() : found->second;
   }
 };
-
-// A screen row made of texts that start at the given columns (from 1).
-std::string rowOf(std::vector<std::pair<int, std::string>> pieces) {
-  std::string row;
-  for (const auto& [column, text] : pieces) {
-    row.resize(static_cast<std::size_t>(column - 1), ' ');
-    row += text;
-  }
-  return row;
-}
-
-// A request with the answer marker and the answer at `column`, as trimmed.
-std::string answered(const std::string& request, int column, const std::string& markerAndAnswer) {
-  return rowOf({{1, request}, {column, markerAndAnswer}});
-}
 
 // The screens at the refreshes after each of the last `rows` rows of a grid
 // (the estimation's last refresh follows its closing rule).

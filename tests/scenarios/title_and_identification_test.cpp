@@ -7,14 +7,10 @@
 #include "dialogue/screen_conventions.h"
 #include "dialogue/title_screen.h"
 #include "support/test_session.h"
+#include "support/screen_text.h"
 
 namespace kartovan {
 namespace {
-
-std::string padTo(std::string text, std::size_t column) {
-  text.resize(column - 1, ' ');
-  return text;
-}
 
 TEST(TitleScreen, RowsAsDrawnBeforeTheKeyWait) {
   TestSession t;
