@@ -20,11 +20,6 @@ std::optional<Integer> judgeCharactersPerPanel(Integer answer) {
 
 namespace {
 
-void printLine(Session& session, std::string_view text) {
-  session.screen.printText(text);
-  session.screen.endLine();
-}
-
 bool isDevice(const std::string& destination) {
   return destination == kScreenDestination || destination == kPrinterDestination;
 }

@@ -11,11 +11,6 @@ namespace {
 
 using namespace error_code;
 
-void printLine(Session& session, std::string_view text) {
-  session.screen.printText(text);
-  session.screen.endLine();
-}
-
 void retryTail(Session& session) {
   session.screen.endLine();
   printLine(session, "press any key when ready to continue...");

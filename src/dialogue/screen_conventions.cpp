@@ -55,9 +55,11 @@ void bottomRowKeyWait(Session& session) {
   keyWait(session);
 }
 
-void printRule(Session& session, char c, int count) {
-  session.screen.printText(std::string(static_cast<std::size_t>(count), c));
+void printLine(Session& session, std::string_view text) {
+  session.screen.printText(text);
   session.screen.endLine();
 }
+
+void printRule(Session& session, char c, int count) { printLine(session, std::string(static_cast<std::size_t>(count), c)); }
 
 }  // namespace kartovan

@@ -38,6 +38,9 @@ void keyWait(Session& session);
 // "press any key to continue..." at row 25, column 1, then the key wait.
 void bottomRowKeyWait(Session& session);
 
+// A text on the screen followed by a line end.
+void printLine(Session& session, std::string_view text);
+
 // A line of `count` copies of `c` followed by a line end.
 void printRule(Session& session, char c, int count = 80);
 

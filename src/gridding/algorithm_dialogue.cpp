@@ -14,11 +14,6 @@ namespace kartovan {
 
 namespace {
 
-void printLine(Session& session, std::string_view text) {
-  session.screen.printText(text);
-  session.screen.endLine();
-}
-
 void showMenu(Session& session) {
   session.screen.endLine();
   printRule(session, '-');

@@ -21,11 +21,6 @@ Integer nearestInteger(Real value) { return roundToInteger(static_cast<double>(v
 // The divisor of an increment: one less than a count, as a real.
 Real spacesBetween(Integer count) { return static_cast<Real>(roundToInteger(static_cast<double>(count) - 1.0)); }
 
-void printLine(Session& session, std::string_view text) {
-  session.screen.printText(text);
-  session.screen.endLine();
-}
-
 Real askHorizontalSpacing(Session& session) {
   const std::string answer =
       askTextAt(session, "Enter horizontal character spacing (H=17.16/inch,L=10/inch) <L>", 70, "= ");

@@ -17,11 +17,6 @@ namespace {
 constexpr Real kNoLowerLimit = -1e32f;
 constexpr Real kNoUpperLimit = 1e32f;
 
-void printLine(Session& session, std::string_view text) {
-  session.screen.printText(text);
-  session.screen.endLine();
-}
-
 void askAreaOfInterest(Session& session) {
   ProgramState& state = session.state;
   const bool wanted = askYesNoAt(session, "Do you want to enter Area of Interest Limits <N>", 60, false);

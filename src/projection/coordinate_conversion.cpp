@@ -15,11 +15,6 @@ namespace {
 constexpr Integer kUtm = 1;
 constexpr Integer kPolyconic = 2;
 
-void printLine(Session& session, std::string_view text) {
-  session.screen.printText(text);
-  session.screen.endLine();
-}
-
 void printChoice(Session& session, std::string_view number, std::string_view name) {
   session.screen.printText(number);
   session.screen.tab(10);
