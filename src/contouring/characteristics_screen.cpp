@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "dialogue/extent_line.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 
@@ -11,23 +12,6 @@ namespace {
 
 void printLine(OutputChannel& screen, std::string_view text) {
   screen.printText(text);
-  screen.endLine();
-}
-
-// "X-minimum = " ... "X-maximum = " ... "X-range = ", the second and third
-// items in the print zones after columns 25 and 50.
-void printExtentLine(OutputChannel& screen, char axis, Real minimum, Real maximum, Real range) {
-  const std::string name(1, axis);
-  screen.printText(name + "-minimum = ");
-  screen.printNumber(minimum);
-  screen.tab(25);
-  screen.nextZone();
-  screen.printText(name + "-maximum = ");
-  screen.printNumber(maximum);
-  screen.tab(50);
-  screen.nextZone();
-  screen.printText(name + "-range = ");
-  screen.printNumber(range);
   screen.endLine();
 }
 

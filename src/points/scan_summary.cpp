@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "dialogue/program_error.h"
+#include "dialogue/extent_line.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 
@@ -24,28 +25,6 @@ Real range(Real maximum, Real minimum) {
   const Real difference = maximum - minimum;
   if (!fitsRealRange(difference)) throw ProgramError(error_code::kOverflow);
   return difference;
-}
-
-// Moves on to the next 14-column zone, as an empty item followed by a comma does.
-void emptyItemToNextZone(Session& session) {
-  session.screen.printText("");
-  session.screen.nextZone();
-}
-
-void printExtentLine(Session& session, char axis, Real minimum, Real maximum, Real range) {
-  OutputChannel& screen = session.screen;
-  const std::string name(1, axis);
-  screen.printText(name + "-minimum = ");
-  screen.printNumber(minimum);
-  screen.tab(25);
-  emptyItemToNextZone(session);
-  screen.printText(name + "-maximum = ");
-  screen.printNumber(maximum);
-  screen.tab(50);
-  emptyItemToNextZone(session);
-  screen.printText(name + "-range = ");
-  screen.printNumber(range);
-  screen.endLine();
 }
 
 }  // namespace
@@ -85,9 +64,9 @@ void runScanSummary(Session& session) {
   screen.printNumber(state.acceptedCount);
   screen.endLine();
   screen.endLine();
-  printExtentLine(session, 'X', state.xMinimum, state.xMaximum, state.xRange);
-  printExtentLine(session, 'Y', state.yMinimum, state.yMaximum, state.yRange);
-  printExtentLine(session, 'Z', state.zMinimum, state.zMaximum, state.zRange);
+  printExtentLine(session.screen, 'X', state.xMinimum, state.xMaximum, state.xRange);
+  printExtentLine(session.screen, 'Y', state.yMinimum, state.yMaximum, state.yRange);
+  printExtentLine(session.screen, 'Z', state.zMinimum, state.zMaximum, state.zRange);
   screen.endLine();
   screen.printText(std::string(80, '-'));
   bottomRowKeyWait(session);
