@@ -1,23 +1,28 @@
 // Gridding speed: the inverse-distance estimator in node-point evaluations
-// per second, and the whole estimation of a grid into a grid-save file.
+// per second (the one-node loop and the lane kernels, on one thread and on
+// all of them), the whole estimation of a grid into a grid-save file, and
+// the writing of a million node records.
 // 1000 control points spread over a 1000 x 1000 extent, inverse distance
-// squared with the default search radius (half the extent's diagonal), so
-// most points enter most nodes and no node ends its scan early.
+// squared (or plain inverse distance) with the default search radius (half
+// the extent's diagonal), so most points enter most nodes and no node ends
+// its scan early.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "dialogue/error_recovery.h"
 #include "dialogue/session.h"
 #include "gridding/grid_estimation.h"
 #include "gridding/idw_estimator.h"
+#include "gridding/idw_row_estimator.h"
 #include "platform/posix_file_system.h"
+#include "platform/scratch_directory.h"
 
 namespace kartovan {
 namespace {
@@ -49,7 +54,7 @@ const ControlPoints& controlPoints() {
 
 Real increment(int nodes) { return kExtent / static_cast<Real>(nodes - 1); }
 
-InverseDistanceInput inputFor(int nodes) {
+InverseDistanceInput inputFor(int nodes, bool byDistance) {
   const ControlPoints& points = controlPoints();
   InverseDistanceInput input;
   input.x = points.x;
@@ -59,31 +64,86 @@ InverseDistanceInput inputFor(int nodes) {
   input.squaredSearchRadius = radius * radius;
   const Real step = increment(nodes);
   input.coincidenceDistanceSquared = 0.25f * (step * step + step * step);
+  input.weightByDistance = byDistance;
   return input;
 }
 
-// Every node of a square grid of `nodes` x `nodes`, positions by repeated
-// addition and subtraction as the estimation does it.
-void BM_InverseDistanceEstimator(benchmark::State& state) {
+// The X of the nodes of a row and the Y of each row, by repeated addition
+// and subtraction as the estimation steps them.
+std::vector<Real> steppedPositions(Real first, Real step, int nodes) {
+  std::vector<Real> positions;
+  Real position = first;
+  for (int i = 0; i < nodes; ++i, position += step) positions.push_back(position);
+  return positions;
+}
+
+std::size_t allThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// Rows 0 to rows - 1 split among `threads` threads, row r to thread r % threads.
+template <class PerThread>
+void onThreads(std::size_t threads, PerThread perThread) {
+  if (threads == 1) {
+    perThread(0);
+    return;
+  }
+  std::vector<std::thread> running;
+  for (std::size_t t = 0; t < threads; ++t) running.emplace_back(perThread, t);
+  for (std::thread& thread : running) thread.join();
+}
+
+// Arguments: nodes per side, threads (0: all), 1 for weights 1/d.
+void BM_OneNodeLoop(benchmark::State& state) {
   const int nodes = static_cast<int>(state.range(0));
-  const InverseDistanceInput input = inputFor(nodes);
-  const Real step = increment(nodes);
+  const std::size_t threads = state.range(1) == 0 ? allThreads() : static_cast<std::size_t>(state.range(1));
+  const InverseDistanceInput input = inputFor(nodes, state.range(2) == 1);
+  const std::vector<Real> rowX = steppedPositions(0, increment(nodes), nodes);
+  const std::vector<Real> rowY = steppedPositions(kExtent, -increment(nodes), nodes);
   for (auto _ : state) {
-    Real nodeY = kExtent;
-    for (int row = 0; row < nodes; ++row) {
-      Real nodeX = 0;
-      for (int column = 0; column < nodes; ++column) {
-        benchmark::DoNotOptimize(estimateInverseDistance(input, nodeX, nodeY));
-        nodeX += step;
+    onThreads(threads, [&](std::size_t thread) {
+      for (std::size_t row = thread; row < rowY.size(); row += threads) {
+        for (Real nodeX : rowX) benchmark::DoNotOptimize(estimateInverseDistance(input, nodeX, rowY[row]));
       }
-      nodeY -= step;
-    }
+    });
   }
   state.SetItemsProcessed(state.iterations() * nodes * nodes * kPoints);
-  state.SetLabel("items = node-point evaluations");
+  state.SetLabel(std::to_string(threads) + " threads; items = node-point evaluations");
 }
-BENCHMARK(BM_InverseDistanceEstimator)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InverseDistanceEstimator)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneNodeLoop)->Args({1000, 1, 0})->Args({1000, 0, 0})->Args({1000, 1, 1})->Args({1000, 0, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Arguments: nodes per side, threads (0: all), 1 for weights 1/d, the lane kernel.
+void BM_LaneKernelRows(benchmark::State& state) {
+  const int nodes = static_cast<int>(state.range(0));
+  const std::size_t threads = state.range(1) == 0 ? allThreads() : static_cast<std::size_t>(state.range(1));
+  const InverseDistanceInput input = inputFor(nodes, state.range(2) == 1);
+  const auto kernel = static_cast<LaneKernel>(state.range(3));
+  if (!laneKernelSupported(kernel)) {
+    state.SkipWithError("kernel not supported by this processor");
+    return;
+  }
+  const std::vector<Real> rowX = steppedPositions(0, increment(nodes), nodes);
+  const std::vector<Real> rowY = steppedPositions(kExtent, -increment(nodes), nodes);
+  for (auto _ : state) {
+    onThreads(threads, [&](std::size_t thread) {
+      InverseDistanceRowEstimator estimator(input, kernel);
+      std::vector<NodeRecord> records(rowX.size());
+      for (std::size_t row = thread; row < rowY.size(); row += threads) {
+        benchmark::DoNotOptimize(estimator.estimateRow(rowX, rowY[row], records));
+      }
+    });
+  }
+  state.SetItemsProcessed(state.iterations() * nodes * nodes * kPoints);
+  state.SetLabel(std::to_string(threads) + " threads; items = node-point evaluations");
+}
+constexpr int kScalar = static_cast<int>(LaneKernel::kScalar);
+constexpr int kSse2 = static_cast<int>(LaneKernel::kSse2);
+constexpr int kAvx2 = static_cast<int>(LaneKernel::kAvx2);
+constexpr int kAvx512 = static_cast<int>(LaneKernel::kAvx512);
+BENCHMARK(BM_LaneKernelRows)
+    ->Args({1000, 1, 0, kScalar})->Args({1000, 1, 0, kSse2})->Args({1000, 1, 0, kAvx2})->Args({1000, 1, 0, kAvx512})
+    ->Args({1000, 1, 1, kAvx2})->Args({1000, 1, 1, kAvx512})
+    ->Args({1000, 0, 0, kAvx2})->Args({1000, 0, 0, kAvx512})->Args({1000, 0, 1, kAvx2})->Args({1000, 0, 1, kAvx512})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 class SilentTerminal : public Terminal {
  public:
@@ -104,50 +164,114 @@ class FixedClock : public Clock {
   double monotonicSeconds() override { return 0; }
 };
 
-// The grid estimation from the start line to the closed file, as the
-// Gridding Sequence runs it after its dialogue.
-void BM_GriddingToFile(benchmark::State& state) {
-  const int nodes = static_cast<int>(state.range(0));
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("kartovan-bench-" + std::to_string(nodes) + ".grd")).string();
+struct BenchDevices {
   SilentTerminal terminal;
   PosixFileSystem files;
   NoPrinter printer;
   FixedClock clock;
+  Devices devices() { return Devices{terminal, files, printer, clock}; }
+};
+
+// The program state of a square grid over the control points.
+void prepareGrid(ProgramState& s, const std::string& path, int nodes, Real algorithmNumber) {
   const ControlPoints& points = controlPoints();
-  const InverseDistanceInput input = inputFor(nodes);
-  for (auto _ : state) {
-    Session session(Devices{terminal, files, printer, clock});
-    ProgramState& s = session.state;
-    s.gridSaveFilespec = path;
-    s.mapTitle = "Benchmark";
-    s.acceptedCount = kPoints;
-    std::copy(points.x.begin(), points.x.end(), s.x.begin() + 1);
-    std::copy(points.y.begin(), points.y.end(), s.y.begin() + 1);
-    std::copy(points.z.begin(), points.z.end(), s.z.begin() + 1);
-    s.xMinimum = 0;
-    s.xMaximum = kExtent;
-    s.yMinimum = 0;
-    s.yMaximum = kExtent;
-    s.zMaximum = 100;
-    s.columns = static_cast<Integer>(nodes);
-    s.rows = static_cast<Integer>(nodes);
-    s.skipFactor = 1;
-    s.xIncrement = increment(nodes);
-    s.yIncrement = increment(nodes);
-    s.columnStep = s.xIncrement;
-    s.coincidenceDistanceSquared = input.coincidenceDistanceSquared;
-    s.algorithmNumber = 2;
-    s.squaredSearchRadius = input.squaredSearchRadius;
-    s.searchRadius = std::sqrt(input.squaredSearchRadius);
-    runGridEstimation(session);
-  }
-  state.SetItemsProcessed(state.iterations() * nodes * nodes * kPoints);
-  state.counters["bytes written"] = static_cast<double>(std::filesystem::file_size(path));
-  std::filesystem::remove(path);
+  const InverseDistanceInput input = inputFor(nodes, false);
+  s.gridSaveFilespec = path;
+  s.mapTitle = "Benchmark";
+  s.acceptedCount = kPoints;
+  std::copy(points.x.begin(), points.x.end(), s.x.begin() + 1);
+  std::copy(points.y.begin(), points.y.end(), s.y.begin() + 1);
+  std::copy(points.z.begin(), points.z.end(), s.z.begin() + 1);
+  s.xMinimum = 0;
+  s.xMaximum = kExtent;
+  s.yMinimum = 0;
+  s.yMaximum = kExtent;
+  s.zMaximum = 100;
+  s.columns = static_cast<Integer>(nodes);
+  s.rows = static_cast<Integer>(nodes);
+  s.skipFactor = 1;
+  s.xIncrement = increment(nodes);
+  s.yIncrement = increment(nodes);
+  s.columnStep = s.xIncrement;
+  s.coincidenceDistanceSquared = input.coincidenceDistanceSquared;
+  s.algorithmNumber = algorithmNumber;
+  s.squaredSearchRadius = input.squaredSearchRadius;
+  s.searchRadius = std::sqrt(input.squaredSearchRadius);
+  // The trend surface 5 + 2x - y, for a grid whose estimate costs next to nothing.
+  s.polynomialOrder = 1;
+  s.coefficientCount = 3;
+  s.coefficients[1] = 5;
+  s.coefficients[2] = 2;
+  s.coefficients[3] = -1;
 }
-BENCHMARK(BM_GriddingToFile)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GriddingToFile)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The grid estimation from the start line to the closed file, as the
+// Gridding Sequence runs it after its dialogue. Arguments: nodes per side,
+// the method (0 the one-node loop, 1 lane kernels on this thread, 2 rows
+// ahead on all threads), the algorithm number times 10.
+void BM_GriddingToFile(benchmark::State& state) {
+  const int nodes = static_cast<int>(state.range(0));
+  EstimationMethod method;
+  if (state.range(1) == 0) method.oneNodeLoop = true;
+  if (state.range(1) == 1) method.threads = 0;
+  if (state.range(1) == 2) method.threads = allThreads();
+  const Real algorithmNumber = static_cast<Real>(state.range(2)) / 10;
+  ScratchDirectory scratch;
+  const std::string path = scratch / "bench.grd";
+  BenchDevices devices;
+  for (auto _ : state) {
+    Session session(devices.devices());
+    prepareGrid(session.state, path, nodes, algorithmNumber);
+    runGridEstimation(session, method);
+  }
+  state.SetItemsProcessed(state.iterations() * nodes * nodes);
+  state.counters["bytes written"] = static_cast<double>(std::filesystem::file_size(path));
+  state.SetLabel("items = node records");
+}
+BENCHMARK(BM_GriddingToFile)
+    ->Args({1000, 0, 20})->Args({1000, 1, 20})->Args({1000, 2, 20})->Args({1000, 2, 10})->Args({1000, 2, 30})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A million node records through the grid-save file's channel to a real
+// file, each one a step of its own as the estimation writes it: formatted
+// from the record, and as the text the worker threads prepare.
+void BM_WriteMillionNodeRecords(benchmark::State& state) {
+  constexpr int kRecords = 1000000;
+  const bool preformatted = state.range(0) == 1;
+  std::vector<NodeRecord> records;
+  std::string texts;
+  std::vector<std::size_t> ends;
+  const ControlPoints& points = controlPoints();
+  for (int i = 0; i < kRecords; ++i) {
+    const NodeRecord node{points.z[static_cast<std::size_t>(i) % kPoints] * 17.3f + static_cast<Real>(i % 977),
+                          static_cast<Integer>(400 + i % 300)};
+    records.push_back(node);
+    appendNodeRecord(texts, node);
+    ends.push_back(texts.size());
+  }
+  ScratchDirectory scratch;
+  const std::string path = scratch / "records.grd";
+  BenchDevices devices;
+  for (auto _ : state) {
+    Session session(devices.devices());
+    DeviceChannel file(devices.files.create(path), DeviceChannel::Kind::kTextFile);
+    std::size_t begin = 0;
+    for (int i = 0; i < kRecords; ++i) {
+      if (preformatted) {
+        const std::string_view text = std::string_view(texts).substr(begin, ends[i] - begin);
+        begin = ends[i];
+        runStep(session, FailingStep::kWriteNodeRecord, [&] { file.writeLine(text); });
+      } else {
+        runStep(session, FailingStep::kWriteNodeRecord, [&] { writeNodeRecord(file, records[i]); });
+      }
+    }
+    file.close();
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.counters["bytes written"] = static_cast<double>(std::filesystem::file_size(path));
+  state.SetLabel(preformatted ? "prepared texts" : "formatted here");
+}
+BENCHMARK(BM_WriteMillionNodeRecords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kartovan

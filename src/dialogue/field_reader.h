@@ -29,11 +29,33 @@ class FieldReader {
   Integer readInteger();
 
  private:
-  int peek(std::size_t offset = 0);
-  void skip(std::size_t count = 1) { source_.advance(count); }
+  // Within one public call the bytes are looked at through the source at
+  // the offset of the bytes passed over so far, and the one under the read
+  // position is kept, so a byte costs one look at the source; the source is
+  // advanced over the passed bytes once, when the call ends, however it ends.
+  class Pass;
+  int peek() {
+    if (current_ == kNotLookedAt) {
+      // Nothing past the first 0x1A exists; none of the passed bytes was one.
+      const int c = source_.peek(passed_);
+      current_ = c == kEndOfFileMark ? kEnd : c;
+    }
+    return current_;
+  }
+  void skip() {
+    ++passed_;
+    current_ = kNotLookedAt;
+  }
   void consumeLineEnd();
+  void advancePassed();
+
+  static constexpr int kEnd = -1;
+  static constexpr int kEndOfFileMark = 0x1A;
+  static constexpr int kNotLookedAt = -2;
 
   ByteSource& source_;
+  std::size_t passed_ = 0;
+  int current_ = kNotLookedAt;
 };
 
 }  // namespace kartovan

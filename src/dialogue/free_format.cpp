@@ -14,7 +14,7 @@ constexpr int kRealDigits = 7;
 // point and this many places behind it.
 constexpr int kMaxPositionalPlaces = 7;
 // Longest text: "-", 7 digits, ".", "E", sign and two exponent digits.
-constexpr std::size_t kTextRoom = 24;
+constexpr std::size_t kTextRoom = kRecordNumberRoom;
 
 char* writeInteger(int value, char* out) {
   unsigned magnitude = value < 0 ? static_cast<unsigned>(-value) : static_cast<unsigned>(value);
@@ -124,5 +124,9 @@ void appendRecordNumber(std::string& out, Integer value) {
   char text[kTextRoom];
   out.append(text, writeInteger(value, text));
 }
+
+char* putRecordNumber(char* out, Real value) { return writeReal(value, out); }
+
+char* putRecordNumber(char* out, Integer value) { return writeInteger(value, out); }
 
 }  // namespace kartovan

@@ -3,6 +3,7 @@
 // positional or exponent notation.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "dialogue/real.h"
@@ -21,5 +22,13 @@ std::string formatRecordNumber(Integer value);
 // grid-save writer.
 void appendRecordNumber(std::string& out, Real value);
 void appendRecordNumber(std::string& out, Integer value);
+
+// Room for the longest text of formatRecordNumber.
+inline constexpr std::size_t kRecordNumberRoom = 24;
+
+// Writes formatRecordNumber(value) at `out`, which has room for
+// kRecordNumberRoom characters, and returns the end of the text.
+char* putRecordNumber(char* out, Real value);
+char* putRecordNumber(char* out, Integer value);
 
 }  // namespace kartovan

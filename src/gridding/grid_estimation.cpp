@@ -1,8 +1,11 @@
 #include "gridding/grid_estimation.h"
 
 #include <algorithm>
-#include <span>
+#include <cmath>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "dialogue/error_recovery.h"
 #include "dialogue/run_control.h"
@@ -10,45 +13,48 @@
 #include "dialogue/session.h"
 #include "dialogue/time_text.h"
 #include "gridding/checked_real.h"
-#include "gridding/idw_estimator.h"
+#include "gridding/row_computer.h"
+#include "gridding/row_pipeline.h"
 #include "gridding/trend_surface.h"
 
 namespace kartovan {
 
 namespace {
 
+// Below this many point-node evaluations (a few milliseconds on one thread)
+// starting threads costs more than it saves.
+constexpr double kWorkWorthThreads = 4e6;
+// The rows waiting for the writer take at most about this much memory,
+// unless every thread needs a row of its own beyond it.
+constexpr std::size_t kLookaheadBytes = std::size_t{8} << 20;
+// Bytes of one computed record: its text and where it ends.
+constexpr std::size_t kBytesPerComputedRecord = 24;
+
 std::string timeNow(Session& session) { return formatTimeOfDay(session.devices.clock.timeOfDay()); }
 
-// One estimator for the whole grid, set up from the program state.
-class NodeEstimator {
- public:
-  explicit NodeEstimator(const ProgramState& state) : kind_(estimatorFor(state.algorithmNumber)) {
-    const auto points = static_cast<std::size_t>(std::clamp<int>(state.acceptedCount, 0, kMaxControlPoints));
-    inverseDistance_.x = std::span<const Real>(state.x).subspan(1, points);
-    inverseDistance_.y = std::span<const Real>(state.y).subspan(1, points);
-    inverseDistance_.z = std::span<const Real>(state.z).subspan(1, points);
-    inverseDistance_.squaredSearchRadius = state.squaredSearchRadius;
-    inverseDistance_.coincidenceDistanceSquared = state.coincidenceDistanceSquared;
-    inverseDistance_.weightByDistance = state.algorithmNumber == 1.0f;
-    const auto coefficients = static_cast<std::size_t>(std::clamp<int>(state.coefficientCount, 0, kMaxCoefficients));
-    trendSurface_.polynomialOrder = state.polynomialOrder;
-    trendSurface_.coefficients = std::span<const Real>(state.coefficients).subspan(1, coefficients);
-  }
+// Nodes per row as the column stepping gives them: columns 1, 1 + s, ...
+// not beyond N, and the extra node on column N.
+std::size_t nodesPerRow(const ProgramState& state) {
+  const int columns = state.columns;
+  if (columns < 1) return 0;
+  const int skip = std::max<int>(1, state.skipFactor);
+  return static_cast<std::size_t>((columns - 1) / skip + 1 + ((columns - 1) % skip != 0 ? 1 : 0));
+}
 
-  NodeRecord estimate(Real nodeX, Real nodeY) const {
-    if (kind_ == EstimatorKind::kTrendSurface) return estimateTrendSurface(trendSurface_, nodeX, nodeY);
-    return estimateInverseDistance(inverseDistance_, nodeX, nodeY);
-  }
-
- private:
-  EstimatorKind kind_;
-  InverseDistanceInput inverseDistance_;
-  TrendSurfaceInput trendSurface_;
-};
+std::size_t automaticThreads(const ProgramState& state) {
+  const double perNode = estimatorFor(state.algorithmNumber) == EstimatorKind::kTrendSurface
+                             ? kTermCount
+                             : std::max<double>(1, state.acceptedCount);
+  const double work = std::max<double>(0, state.rows) * static_cast<double>(nodesPerRow(state)) * perNode;
+  if (work < kWorkWorthThreads) return 0;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::min<std::size_t>(cores, static_cast<std::size_t>(state.rows));
+}
 
 class GridWriter {
  public:
-  explicit GridWriter(Session& session) : session_(session), estimator_(session.state) {}
+  GridWriter(Session& session, const EstimationMethod& method)
+      : session_(session), method_(method), estimator_(session.state) {}
 
   void run() {
     Session& session = session_;
@@ -83,6 +89,76 @@ class GridWriter {
   }
 
   void writeRows() {
+    if (method_.oneNodeLoop) {
+      writeRowsNodeByNode();
+      return;
+    }
+    const LaneKernel kernel = method_.kernel.value_or(fastestLaneKernel());
+    const std::size_t threads = method_.threads.value_or(automaticThreads(session_.state));
+    if (threads == 0) {
+      writeRowsComputedHere(kernel);
+    } else {
+      writeRowsComputedAhead(threads, kernel);
+    }
+  }
+
+  // The reference: every node estimated by the one-node loop as its turn
+  // comes.
+  void writeRowsNodeByNode() {
+    writeComputedRows([](Real) -> const ComputedRow* { return nullptr; }, [] {});
+  }
+
+  void writeRowsComputedHere(LaneKernel kernel) {
+    RowComputer computer(session_.state, kernel);
+    ComputedRow row;
+    writeComputedRows(
+        [&](Real nodeY) {
+          row.nodeY = nodeY;
+          computer.compute(row);
+          return &row;
+        },
+        [] {});
+  }
+
+  void writeRowsComputedAhead(std::size_t threads, LaneKernel kernel) {
+    const ProgramState& state = session_.state;
+    std::vector<RowComputer> computers;
+    computers.reserve(threads);
+    for (std::size_t i = 0; i < threads; ++i) computers.emplace_back(state, kernel);
+
+    // Row Y positions by repeated subtraction, handed out in row order; the
+    // rows end after the one whose subtraction leaves the real range, where
+    // the writer meets that error.
+    Real nextNodeY = state.yMaximum;
+    bool rowsEnd = false;
+    const auto claim = [&](std::size_t, ComputedRow& row) {
+      if (rowsEnd) return false;
+      row.nodeY = nextNodeY;
+      nextNodeY -= state.yIncrement;
+      rowsEnd = !(std::fabs(nextNodeY) < kRealOverflowMagnitude);
+      return true;
+    };
+    const auto compute = [&](std::size_t worker, ComputedRow& row) { computers[worker].compute(row); };
+
+    const std::size_t rowBytes = nodesPerRow(state) * kBytesPerComputedRecord + 64;
+    const std::size_t lookahead = std::clamp(kLookaheadBytes / rowBytes, threads + 1, 2 * threads);
+    RowPipeline<ComputedRow> pipeline(threads, static_cast<std::size_t>(std::max<int>(0, state.rows)), lookahead,
+                                      claim, compute);
+    if (pipeline.threads() == 0) {
+      writeRowsComputedHere(kernel);
+      return;
+    }
+    writeComputedRows([&](Real) { return pipeline.next(); }, [&] { pipeline.release(); });
+  }
+
+  // The rows as the one-node loop steps them: positions by repeated
+  // addition and subtraction with their range checks, a record per node,
+  // the progress line after each row. `nextRow(nodeY)` gives the row's
+  // records computed beforehand (or nullptr); a node it does not hold is
+  // estimated here, so its error is raised here, after every record before
+  // it. `releaseRow()` gives the row back once its records are written.
+  template <class NextRow, class ReleaseRow>
+  void writeComputedRows(NextRow nextRow, ReleaseRow releaseRow) {
     Session& session = session_;
     const ProgramState& state = session.state;
     const int columns = state.columns;
@@ -90,23 +166,32 @@ class GridWriter {
     Real nodeY = state.yMaximum;
     for (int row = 1; row <= state.rows; ++row) {
       throwIfInterrupted();
+      const ComputedRow* computed = nextRow(nodeY);
       Real nodeX = state.xMinimum;
       int column = 1;
-      for (; column <= columns; column += skip) {
-        writeNode(nodeX, nodeY);
+      std::size_t node = 0;
+      for (; column <= columns; column += skip, ++node) {
+        writeNode(computed, node, nodeX, nodeY);
         nodeX = runStep(session, FailingStep::kEstimateNode, [&] { return checkedSum(nodeX, state.columnStep); });
       }
-      if (column - skip < columns) writeNode(state.xMaximum, nodeY);
+      if (column - skip < columns) writeNode(computed, node, state.xMaximum, nodeY);
+      releaseRow();
       showProgress(static_cast<Integer>(row));
       nodeY = runStep(session, FailingStep::kEstimateNode, [&] { return checkedDifference(nodeY, state.yIncrement); });
     }
   }
 
-  void writeNode(Real nodeX, Real nodeY) {
-    const NodeRecord node =
+  void writeNode(const ComputedRow* computed, std::size_t node, Real nodeX, Real nodeY) {
+    if (computed != nullptr && node < computed->records()) {
+      const std::string_view record = computed->record(node);
+      DeviceChannel& file = *session_.files.gridSaveOutput;
+      runStep(session_, FailingStep::kWriteNodeRecord, [&] { file.writeLine(record); });
+      return;
+    }
+    const NodeRecord estimate =
         runStep(session_, FailingStep::kEstimateNode, [&] { return estimator_.estimate(nodeX, nodeY); });
     DeviceChannel& file = *session_.files.gridSaveOutput;
-    runStep(session_, FailingStep::kWriteNodeRecord, [&] { writeNodeRecord(file, node); });
+    runStep(session_, FailingStep::kWriteNodeRecord, [&] { writeNodeRecord(file, estimate); });
   }
 
   void showProgress(Integer row) {
@@ -122,16 +207,12 @@ class GridWriter {
   }
 
   Session& session_;
+  const EstimationMethod& method_;
   NodeEstimator estimator_;
   int progressRow_ = 0;
 };
 
 }  // namespace
-
-EstimatorKind estimatorFor(Real algorithmNumber) {
-  return roundToInteger(static_cast<double>(algorithmNumber)) == 3 ? EstimatorKind::kTrendSurface
-                                                                   : EstimatorKind::kInverseDistance;
-}
 
 GridSaveHeader gridSaveHeaderFor(const ProgramState& state) {
   GridSaveHeader header;
@@ -155,6 +236,6 @@ GridSaveHeader gridSaveHeaderFor(const ProgramState& state) {
   return header;
 }
 
-void runGridEstimation(Session& session) { GridWriter(session).run(); }
+void runGridEstimation(Session& session, const EstimationMethod& method) { GridWriter(session, method).run(); }
 
 }  // namespace kartovan

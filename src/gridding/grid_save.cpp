@@ -1,6 +1,7 @@
 #include "gridding/grid_save.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "dialogue/free_format.h"
 
@@ -50,12 +51,28 @@ void writeGridSaveHeader(DeviceChannel& channel, const std::string& title, const
   channel.writeLine(line);
 }
 
+namespace {
+
+// Room for a value, the comma and a count.
+constexpr std::size_t kNodeRecordRoom = 2 * kRecordNumberRoom + 1;
+
+std::string_view nodeRecordText(NodeRecord node, char (&text)[kNodeRecordRoom]) {
+  char* end = putRecordNumber(text, node.value);
+  *end++ = ',';
+  end = putRecordNumber(end, node.count);
+  return std::string_view(text, static_cast<std::size_t>(end - text));
+}
+
+}  // namespace
+
 void writeNodeRecord(DeviceChannel& channel, NodeRecord node) {
-  std::string line;
-  appendRecordNumber(line, node.value);
-  line += ',';
-  appendRecordNumber(line, node.count);
-  channel.writeLine(line);
+  char text[kNodeRecordRoom];
+  channel.writeLine(nodeRecordText(node, text));
+}
+
+void appendNodeRecord(std::string& out, NodeRecord node) {
+  char text[kNodeRecordRoom];
+  out.append(nodeRecordText(node, text));
 }
 
 GridSaveTitleAndHeader readGridSaveHeader(FieldReader& reader) {

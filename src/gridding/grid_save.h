@@ -45,6 +45,9 @@ std::string titleForRecord(const std::string& title);
 void writeGridSaveHeader(DeviceChannel& channel, const std::string& title, const GridSaveHeader& header);
 // Writes one node record.
 void writeNodeRecord(DeviceChannel& channel, NodeRecord node);
+// Appends the text of a node record, without its line end, to `out`: the
+// text writeNodeRecord writes.
+void appendNodeRecord(std::string& out, NodeRecord node);
 
 struct GridSaveTitleAndHeader {
   std::string title;

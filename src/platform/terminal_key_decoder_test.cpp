@@ -20,7 +20,12 @@ std::string describe(const Key& key) {
       break;
   }
   const auto c = static_cast<unsigned char>(key.byte);
-  if (c < 0x20 || c >= 0x7F) return "<" + std::to_string(c) + ">";
+  if (c < 0x20 || c >= 0x7F) {
+    std::string name = "<";
+    name += std::to_string(c);
+    name += '>';
+    return name;
+  }
   return std::string(1, key.byte);
 }
 
@@ -61,7 +66,11 @@ TEST(TerminalKeyDecoder, CursorAndFunctionKeysAreOneKeyEach) {
   };
   for (const Case& c : cases) {
     std::string shown;
-    for (const std::string& chunk : c.chunks) shown += "[" + chunk.substr(chunk[0] == '\x1b' ? 1 : 0) + "]";
+    for (const std::string& chunk : c.chunks) {
+      shown += '[';
+      shown.append(chunk, chunk[0] == '\x1b' ? 1 : 0);
+      shown += ']';
+    }
     EXPECT_EQ(decode(c.chunks), c.keys) << "chunks " << shown;
   }
 }

@@ -1,0 +1,48 @@
+// The inverse-distance estimator for the nodes of one row at a time, on the
+// lane kernels. Every record it gives is the one estimateInverseDistance
+// gives for that node, bit for bit; the one-node loop stays the reference,
+// and it recomputes any node whose sums came near the real range, so that
+// an overflow or a division by zero is raised exactly where that loop
+// raises it.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "gridding/grid_save.h"
+#include "gridding/idw_estimator.h"
+#include "gridding/lane_kernel.h"
+
+namespace kartovan {
+
+class InverseDistanceRowEstimator {
+ public:
+  // `input` and the arrays it points to must outlive the estimator.
+  explicit InverseDistanceRowEstimator(const InverseDistanceInput& input,
+                                       LaneKernel kernel = fastestLaneKernel());
+
+  // Fills records[i] for the node at (nodeX[i], nodeY), in order, and
+  // returns nodeX.size(); or, when estimateInverseDistance raises an error
+  // for a node, stops there and returns that node's index (the records
+  // before it are filled). `records` holds at least nodeX.size() entries.
+  std::size_t estimateRow(std::span<const Real> nodeX, Real nodeY, std::span<NodeRecord> records);
+
+ private:
+  std::size_t estimateNodeByNode(std::span<const Real> nodeX, Real nodeY, std::span<NodeRecord> records) const;
+  void selectPointsFor(Real nodeY);
+
+  InverseDistanceInput input_;
+  LaneKernel kernel_;
+  double largestCoordinate_ = 0;  // of the control points, X or Y
+  // A node whose weight sum stays below this cannot have overflowed in any
+  // step of its loop (see the constructor).
+  Real safeWeightSum_ = 0;
+
+  // Scratch space, reused from row to row.
+  std::vector<Real> pointX_, pointDySquared_, pointZ_;
+  std::vector<Real> nodeX_, weightSum_, weightedSum_, count_, coincidentZ_;
+  std::vector<unsigned char> coincident_;
+};
+
+}  // namespace kartovan

@@ -1,0 +1,223 @@
+#include "gridding/idw_row_estimator.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dialogue/program_error.h"
+
+namespace kartovan {
+namespace {
+
+const LaneKernel kAllKernels[] = {LaneKernel::kScalar, LaneKernel::kSse2, LaneKernel::kAvx2, LaneKernel::kAvx512};
+
+std::string kernelName(LaneKernel kernel) {
+  switch (kernel) {
+    case LaneKernel::kScalar:
+      return "scalar";
+    case LaneKernel::kSse2:
+      return "SSE2";
+    case LaneKernel::kAvx2:
+      return "AVX2";
+    case LaneKernel::kAvx512:
+      return "AVX-512";
+  }
+  return "?";
+}
+
+// Control points and a grid of nodes, with the positions of the nodes
+// stepped by repeated addition and subtraction as the estimation steps them.
+struct DataSet {
+  std::vector<Real> x, y, z;
+  Real squaredRadius = 0;
+  Real coincidence = 0;
+  bool byDistance = false;
+  Real xMinimum = 0;
+  Real columnStep = 1;
+  int columns = 0;
+  Real yMaximum = 0;
+  Real yIncrement = 1;
+  int rows = 0;
+
+  void add(Real px, Real py, Real pz) {
+    x.push_back(px);
+    y.push_back(py);
+    z.push_back(pz);
+  }
+  InverseDistanceInput input() const { return InverseDistanceInput{x, y, z, squaredRadius, coincidence, byDistance}; }
+  std::vector<Real> rowX() const {
+    std::vector<Real> positions;
+    Real nodeX = xMinimum;
+    for (int c = 0; c < columns; ++c, nodeX += columnStep) positions.push_back(nodeX);
+    return positions;
+  }
+};
+
+// What the one-node loop gives along a row: the records up to the first
+// node that raises an error, and that error's code.
+struct RowOutcome {
+  std::vector<NodeRecord> records;
+  std::optional<int> error;
+};
+
+RowOutcome nodeByNode(const InverseDistanceInput& input, const std::vector<Real>& rowX, Real nodeY) {
+  RowOutcome outcome;
+  for (Real nodeX : rowX) {
+    try {
+      outcome.records.push_back(estimateInverseDistance(input, nodeX, nodeY));
+    } catch (const ProgramError& error) {
+      outcome.error = error.code();
+      break;
+    }
+  }
+  return outcome;
+}
+
+// Every supported kernel gives, row after row, the records of the one-node
+// loop bit for bit and stops at the node where that loop raises its error.
+// Sets `rowsWithError` to how many rows raise an error.
+void expectSameAsOneNodeLoop(const DataSet& data, const std::string& name, int* rowsWithError = nullptr) {
+  const InverseDistanceInput input = data.input();
+  const std::vector<Real> rowX = data.rowX();
+  for (LaneKernel kernel : kAllKernels) {
+    if (!laneKernelSupported(kernel)) continue;
+    SCOPED_TRACE(name + ", " + kernelName(kernel) + " kernel");
+    InverseDistanceRowEstimator estimator(input, kernel);
+    std::vector<NodeRecord> records(rowX.size());
+    int errors = 0;
+    Real nodeY = data.yMaximum;
+    for (int row = 0; row < data.rows; ++row, nodeY -= data.yIncrement) {
+      const RowOutcome expected = nodeByNode(input, rowX, nodeY);
+      const std::size_t ready = estimator.estimateRow(rowX, nodeY, records);
+      ASSERT_EQ(ready, expected.records.size()) << "row " << row;
+      if (expected.error) ++errors;
+      for (std::size_t i = 0; i < ready; ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(records[i].value), std::bit_cast<std::uint32_t>(expected.records[i].value))
+            << "row " << row << " node " << i << ": " << records[i].value << " instead of " << expected.records[i].value;
+        ASSERT_EQ(records[i].count, expected.records[i].count) << "row " << row << " node " << i;
+      }
+    }
+    if (rowsWithError != nullptr) *rowsWithError = errors;
+  }
+}
+
+// Points with random coordinates over the grid's extent.
+DataSet randomPoints(unsigned seed, int points, Real radiusShare, bool byDistance) {
+  std::mt19937 random(seed);
+  DataSet data;
+  data.columns = 45;  // a block of every kernel and a ragged end
+  data.rows = 12;
+  const Real width = 300;
+  const Real height = 120;
+  data.xMinimum = -17.25f;
+  data.columnStep = width / static_cast<Real>(data.columns - 1);
+  data.yMaximum = 96.5f;
+  data.yIncrement = height / static_cast<Real>(data.rows - 1);
+  std::uniform_real_distribution<Real> ux(data.xMinimum, data.xMinimum + width);
+  std::uniform_real_distribution<Real> uy(data.yMaximum - height, data.yMaximum);
+  std::uniform_real_distribution<Real> uz(-250, 4000);
+  for (int i = 0; i < points; ++i) data.add(ux(random), uy(random), uz(random));
+  const Real radius = radiusShare * 0.5f * std::sqrt(width * width + height * height);
+  data.squaredRadius = radius * radius;
+  data.coincidence = 0.25f * (data.columnStep * data.columnStep + data.yIncrement * data.yIncrement);
+  data.byDistance = byDistance;
+  return data;
+}
+
+// Points on a lattice of the node spacing and half of it, all exactly
+// representable: many points lie exactly on nodes, exactly on the search
+// radius of some node (squared distance 25), or exactly at the coincidence
+// distance (0.5, half a cell diagonally), and several share a position
+// with different values, so that the first one in acceptance order must win.
+DataSet latticePoints(unsigned seed, bool byDistance) {
+  std::mt19937 random(seed);
+  DataSet data;
+  data.columns = 37;
+  data.rows = 20;
+  data.xMinimum = 0;
+  data.columnStep = 1;
+  data.yMaximum = 19;
+  data.yIncrement = 1;
+  std::uniform_int_distribution<int> ux(-4, 2 * 36 + 4);
+  std::uniform_int_distribution<int> uy(-4, 2 * 19 + 4);
+  std::uniform_int_distribution<int> uz(-100, 900);
+  for (int i = 0; i < 300; ++i) {
+    const Real px = static_cast<Real>(ux(random)) * 0.5f;
+    const Real py = static_cast<Real>(uy(random)) * 0.5f;
+    data.add(px, py, static_cast<Real>(uz(random)) * 0.25f);
+    if (i % 7 == 0) data.add(px, py, static_cast<Real>(uz(random)));  // the same place again
+  }
+  data.squaredRadius = 25;
+  data.coincidence = 0.5f;
+  data.byDistance = byDistance;
+  return data;
+}
+
+TEST(InverseDistanceRows, EveryKernelGivesTheRecordsOfTheOneNodeLoop) {
+  struct Case {
+    const char* name;
+    DataSet data;
+  };
+  const Case cases[] = {
+      {"1000 random points, radius half the diagonal, 1/d^2", randomPoints(1, 1000, 1, false)},
+      {"1000 random points, radius half the diagonal, 1/d", randomPoints(2, 1000, 1, true)},
+      {"200 random points, a small radius, 1/d^2", randomPoints(3, 200, 0.15f, false)},
+      {"200 random points, a small radius, 1/d", randomPoints(4, 200, 0.15f, true)},
+      {"30 random points, radius larger than the extent", randomPoints(5, 30, 4, false)},
+      {"lattice points on nodes, on the radius, coincident, 1/d^2", latticePoints(6, false)},
+      {"lattice points on nodes, on the radius, coincident, 1/d", latticePoints(7, true)},
+  };
+  for (const Case& c : cases) expectSameAsOneNodeLoop(c.data, c.name);
+
+  // A radius of 0 leaves only the nodes that lie on a point, and no point
+  // at all leaves every node undefined.
+  DataSet zeroRadius = latticePoints(8, false);
+  zeroRadius.squaredRadius = 0;
+  expectSameAsOneNodeLoop(zeroRadius, "radius 0");
+  DataSet noPoints = randomPoints(9, 0, 1, false);
+  expectSameAsOneNodeLoop(noPoints, "no points");
+}
+
+TEST(InverseDistanceRows, AnErrorStopsTheRowAtTheNodeWhereTheOneNodeLoopRaisesIt) {
+  // Z/w beyond the real range next to a point of Z 1E+38; the nodes where
+  // a point accepted earlier is coincident never reach it, those where it
+  // comes first do.
+  DataSet hugeZ = latticePoints(10, false);
+  hugeZ.coincidence = 0.01f;
+  hugeZ.x.insert(hugeZ.x.begin(), 10.25f);
+  hugeZ.y.insert(hugeZ.y.begin(), 9.25f);
+  hugeZ.z.insert(hugeZ.z.begin(), 1e38f);
+  hugeZ.add(20.25f, 4.25f, 1e38f);
+  int rowsWithError = 0;
+  expectSameAsOneNodeLoop(hugeZ, "Z/w overflow", &rowsWithError);
+  EXPECT_GT(rowsWithError, 0);
+
+  // With no coincidence distance a point on a node divides by zero, and
+  // one a hair from it makes 1/w overflow.
+  DataSet onNode = latticePoints(11, true);
+  onNode.coincidence = 0;
+  expectSameAsOneNodeLoop(onNode, "w = 0", &rowsWithError);
+  EXPECT_GT(rowsWithError, 0);
+  DataSet nearNode = randomPoints(12, 100, 1, false);
+  nearNode.coincidence = 0;
+  nearNode.xMinimum = 0;
+  Real thirdRowY = nearNode.yMaximum;
+  for (int row = 0; row < 2; ++row) thirdRowY -= nearNode.yIncrement;
+  nearNode.add(1e-20f, thirdRowY, 5);  // squared distance 1E-40 from the row's first node
+  expectSameAsOneNodeLoop(nearNode, "1/w overflow", &rowsWithError);
+  EXPECT_EQ(rowsWithError, 1);
+
+  // Coordinates so large that squared distances leave the real range.
+  DataSet far = randomPoints(13, 50, 1, false);
+  far.add(3e19f, 0, 1);
+  expectSameAsOneNodeLoop(far, "squared distance overflow", &rowsWithError);
+  EXPECT_EQ(rowsWithError, far.rows);
+}
+
+}  // namespace
+}  // namespace kartovan

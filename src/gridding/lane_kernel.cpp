@@ -1,0 +1,52 @@
+#include "gridding/lane_kernel.h"
+
+#include <initializer_list>
+
+namespace kartovan {
+
+bool laneKernelSupported(LaneKernel kernel) {
+  switch (kernel) {
+    case LaneKernel::kScalar:
+      return true;
+#if defined(__x86_64__)
+    case LaneKernel::kSse2:
+      return true;  // part of every x86-64 processor
+    case LaneKernel::kAvx2:
+      return __builtin_cpu_supports("avx2");
+    case LaneKernel::kAvx512:
+      return __builtin_cpu_supports("avx512f");
+#else
+    default:
+      return false;
+#endif
+  }
+  return false;
+}
+
+LaneKernel fastestLaneKernel() {
+  for (LaneKernel kernel : {LaneKernel::kAvx512, LaneKernel::kAvx2, LaneKernel::kSse2}) {
+    if (laneKernelSupported(kernel)) return kernel;
+  }
+  return LaneKernel::kScalar;
+}
+
+void sumLanes(LaneKernel kernel, const LaneRowPoints& points, const Real* nodeX, std::size_t nodes, LaneSums sums) {
+  switch (kernel) {
+#if defined(__x86_64__)
+    case LaneKernel::kSse2:
+      sumLanesSse2(points, nodeX, nodes, sums);
+      return;
+    case LaneKernel::kAvx2:
+      sumLanesAvx2(points, nodeX, nodes, sums);
+      return;
+    case LaneKernel::kAvx512:
+      sumLanesAvx512(points, nodeX, nodes, sums);
+      return;
+#endif
+    default:
+      sumLanesScalar(points, nodeX, nodes, sums);
+      return;
+  }
+}
+
+}  // namespace kartovan

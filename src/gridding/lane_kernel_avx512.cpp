@@ -1,0 +1,77 @@
+// The lane kernel on AVX-512F: sixteen nodes per vector, the lane masks in
+// mask registers. Built for that instruction set alone and run only where
+// the processor has it.
+#if defined(__x86_64__)
+
+#include <immintrin.h>
+
+#include <cstddef>
+
+#include "gridding/lane_kernel.h"
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+#endif
+
+namespace kartovan {
+
+namespace {
+
+struct Avx512Lanes {
+  using Vec = __m512;
+  using Mask = __mmask16;
+  static constexpr std::size_t kLanes = 16;
+  static constexpr Mask kAllLanes = 0xFFFF;
+
+  static Vec load(const float* from) { return _mm512_loadu_ps(from); }
+  static void store(float* to, Vec v) { _mm512_storeu_ps(to, v); }
+  static Vec broadcast(float value) { return _mm512_set1_ps(value); }
+  static Vec add(Vec a, Vec b) { return _mm512_add_ps(a, b); }
+  static Vec sub(Vec a, Vec b) { return _mm512_sub_ps(a, b); }
+  static Vec mul(Vec a, Vec b) { return _mm512_mul_ps(a, b); }
+  static Vec div(Vec a, Vec b) { return _mm512_div_ps(a, b); }
+  // The zero-masked form: the same instruction, without the undefined
+  // source of the plain intrinsic that GCC 12 warns about.
+  static Vec sqrt(Vec v) { return _mm512_maskz_sqrt_ps(kAllLanes, v); }
+
+  static Mask noLanes() { return 0; }
+  // !(a > b): true for an unordered pair, as the scalar test is.
+  static Mask notGreater(Vec a, Vec b) { return _mm512_cmp_ps_mask(a, b, _CMP_NGT_UQ); }
+  static Mask less(Vec a, Vec b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
+  static Mask both(Mask a, Mask b) { return static_cast<Mask>(a & b); }
+  static Mask either(Mask a, Mask b) { return static_cast<Mask>(a | b); }
+  static Mask without(Mask a, Mask b) { return static_cast<Mask>(a & ~b); }
+  static bool none(Mask m) { return m == 0; }
+  static bool any(Mask m) { return m != 0; }
+  static bool all(Mask m) { return m == kAllLanes; }
+  static Vec keep(Mask m, Vec v) { return _mm512_maskz_mov_ps(m, v); }
+  static Vec select(Mask m, Vec a, Vec b) { return _mm512_mask_blend_ps(m, b, a); }
+  static void storeMask(unsigned char* to, Mask m) {
+    for (std::size_t i = 0; i < kLanes; ++i) to[i] = static_cast<unsigned char>((m >> i) & 1);
+  }
+};
+
+}  // namespace
+
+}  // namespace kartovan
+
+#include "gridding/lane_kernel_body.h"
+
+namespace kartovan {
+
+void sumLanesAvx512(const LaneRowPoints& points, const Real* nodeX, std::size_t nodes, LaneSums sums) {
+  sumLaneRow<Avx512Lanes>(points, nodeX, nodes, sums);
+}
+
+}  // namespace kartovan
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#endif

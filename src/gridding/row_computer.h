@@ -1,0 +1,56 @@
+// One row of the grid computed ahead of the writer, and the computation
+// itself: the row's node positions by repeated addition, exactly as the
+// writer steps them, and the texts of the node records in file order, up
+// to the first node whose position or estimate raises an error. The writer
+// meets that error itself, at the same point.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogue/program_state.h"
+#include "gridding/idw_row_estimator.h"
+#include "gridding/lane_kernel.h"
+#include "gridding/node_estimator.h"
+
+namespace kartovan {
+
+struct ComputedRow {
+  Real nodeY = 0;
+  std::string text;                 // the records' texts one after another, without line ends
+  std::vector<std::uint32_t> ends;  // where each record's text ends in `text`
+
+  std::size_t records() const { return ends.size(); }
+  std::string_view record(std::size_t node) const {
+    const std::uint32_t begin = node == 0 ? 0 : ends[node - 1];
+    return std::string_view(text).substr(begin, ends[node] - begin);
+  }
+};
+
+// Computes rows for one thread; `state` must outlive it and stay unchanged.
+class RowComputer {
+ public:
+  RowComputer(const ProgramState& state, LaneKernel kernel);
+
+  // Fills `row` for the row at row.nodeY.
+  void compute(ComputedRow& row);
+
+ private:
+  void placeNodes();
+
+  NodeEstimator estimator_;
+  std::optional<InverseDistanceRowEstimator> inverseDistance_;
+  Real xMinimum_;
+  Real xMaximum_;
+  Real columnStep_;
+  int columns_;
+  int skip_;
+  std::vector<Real> nodeX_;
+  std::vector<NodeRecord> records_;
+};
+
+}  // namespace kartovan
