@@ -1,0 +1,95 @@
+#include "dialogue/device_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "dialogue/program_error.h"
+
+namespace kartovan {
+namespace {
+
+// A sink that keeps what it accepted and fails the writes it is told to.
+class FlakySink : public ByteSink {
+ public:
+  FlakySink(std::string& accepted, std::deque<int>& failures) : accepted_(accepted), failures_(failures) {}
+  void write(std::string_view bytes) override {
+    if (!failures_.empty()) {
+      const int code = failures_.front();
+      failures_.pop_front();
+      if (code != 0) throw ProgramError(code);
+    }
+    accepted_.append(bytes);
+  }
+  void close() override { closed = true; }
+  bool closed = false;
+
+ private:
+  std::string& accepted_;
+  std::deque<int>& failures_;
+};
+
+TEST(DeviceChannel, ATextFileKeepsItsBytesWhenAWriteFailsAndAddsTheEndMarkOnce) {
+  std::string accepted;
+  std::deque<int> failures;
+  DeviceChannel file(std::make_unique<FlakySink>(accepted, failures), DeviceChannel::Kind::kTextFile);
+  file.writeLine("first");
+  failures = {70};
+  EXPECT_THROW(file.close(), ProgramError);  // the retry outcome: close again
+  EXPECT_TRUE(file.isOpen());
+  file.close();
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(accepted, "first\r\n\x1A");
+}
+
+TEST(DeviceChannel, AFullBufferIsFlushedBeforeTheStatementThatWouldOverfillIt) {
+  std::string accepted;
+  std::deque<int> failures;
+  DeviceChannel file(std::make_unique<FlakySink>(accepted, failures), DeviceChannel::Kind::kTextFile);
+  const std::string line(1000, 'r');
+  int written = 0;
+  failures = {0};  // nothing fails until told
+  for (; accepted.empty(); ++written) file.writeLine(line);
+  // The record that met the failing flush is not in the buffer yet, so a
+  // retry adds it once and nothing before it is lost.
+  failures = {71};
+  int lines = written;
+  for (;;) {
+    try {
+      file.writeLine(line);
+      ++lines;
+    } catch (const ProgramError& error) {
+      EXPECT_EQ(error.code(), 71);
+      file.writeLine(line);  // the retried statement
+      ++lines;
+      break;
+    }
+  }
+  file.close();
+  const std::string expected = [&] {
+    std::string all;
+    for (int i = 0; i < lines; ++i) all += line + "\r\n";
+    return all + "\x1A";
+  }();
+  EXPECT_EQ(accepted, expected);
+}
+
+TEST(DeviceChannel, ThePrinterGetsEachLineAsItEndsAndAFailedLineIsDropped) {
+  std::string accepted;
+  std::deque<int> failures;
+  DeviceChannel printer(std::make_unique<FlakySink>(accepted, failures), DeviceChannel::Kind::kPrinter);
+  printer.printText("one");
+  EXPECT_EQ(accepted, "");
+  printer.endLine();
+  EXPECT_EQ(accepted, "one\r\n");
+  failures = {27};
+  printer.printText("two");
+  EXPECT_THROW(printer.endLine(), ProgramError);
+  printer.printText("two");  // the retried statement
+  printer.endLine();
+  printer.close();
+  EXPECT_EQ(accepted, "one\r\ntwo\r\n");  // no end mark on a device
+}
+
+}  // namespace
+}  // namespace kartovan
