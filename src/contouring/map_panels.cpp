@@ -55,9 +55,19 @@ Integer laterRowLeadIn(Integer columns, Integer span, Integer skipFactor) {
   return checkedInteger(q * skipFactor == rest ? q + 1 : q + 2);
 }
 
-std::string topFrame(Integer cells) { return "^" + std::string(static_cast<std::size_t>(cells), 'x') + "+"; }
+namespace {
+// A frame line: its first character, `cells` x characters and its last.
+std::string frameLine(char first, Integer cells, char last) {
+  std::string line(static_cast<std::size_t>(cells) + 2, 'x');
+  line.front() = first;
+  line.back() = last;
+  return line;
+}
+}  // namespace
 
-std::string bottomFrame(Integer cells) { return "-" + std::string(static_cast<std::size_t>(cells), 'x') + ">"; }
+std::string topFrame(Integer cells) { return frameLine('^', cells, '+'); }
+
+std::string bottomFrame(Integer cells) { return frameLine('-', cells, '>'); }
 
 std::string edgeMarkerLine(bool firstPanel, bool lastPanel, Integer lastWidth) {
   std::string text = firstPanel ? " !" : "";
@@ -127,15 +137,17 @@ class MapDrawing {
     geometry_ = runStep(session_, FailingStep::kPanelGeometry,
                         [&] { return panelGeometry(c_.columns, c_.skipFactor, c_.charactersPerPanel); });
     Integer leadIn = 1;
-    for (Integer panel = 1; panel <= geometry_.panelCount; ++panel) {
-      if (!drawPanel(panel, leadIn)) {
+    // The counters are wider than 16 bits: a 16-bit one would wrap after
+    // panel (or row) 32767 and never pass the count.
+    for (int panel = 1; panel <= geometry_.panelCount; ++panel) {
+      if (!drawPanel(static_cast<Integer>(panel), leadIn)) {
         errorTone(session_, kShortTone);
         session_.screen.printText("ERROR--input grid-save file internal error");
         session_.screen.endLine();
         return MapOutcome::kGridSaveFileEnded;
       }
       leadIn = runStep(session_, FailingStep::kPanelGeometry,
-                       [&] { return firstRowLeadIn(geometry_, c_.skipFactor, panel); });
+                       [&] { return firstRowLeadIn(geometry_, c_.skipFactor, static_cast<Integer>(panel)); });
       runStep(session_, FailingStep::kCloseGridSaveAfterPanel, [&] { session_.files.gridSaveInput->close(); });
       session_.files.gridSaveInput.reset();
     }
@@ -187,9 +199,9 @@ class MapDrawing {
     const bool first = panel == 1;
     const bool last = geometry_.isLast(panel);
     line(topFrame(geometry_.cells(panel)));
-    for (Integer row = 1; row <= c_.rows; ++row) {
+    for (int row = 1; row <= c_.rows; ++row) {
       throwIfInterrupted();
-      if (!drawRow(pass, panel, row, leadIn)) return false;
+      if (!drawRow(pass, panel, static_cast<Integer>(row), leadIn)) return false;
     }
     line(bottomFrame(geometry_.cells(panel)));
     line(edgeMarkerLine(first, last, geometry_.lastWidth));

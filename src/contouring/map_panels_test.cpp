@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "contouring/contouring_sequence.h"
 #include "dialogue/program_error.h"
+#include "support/test_session.h"
 
 namespace kartovan {
 namespace {
@@ -95,6 +97,42 @@ TEST(EdgeLines, MarkersAndLabelsAtTheMapEdges) {
 TEST(EdgeLines, XMinimumTextWiderThanTheMapGetsOneBlankBeforeXMaximum) {
   EXPECT_EQ(edgeLabelLine(true, true, 3, 1234.5f, 1240), " 1234.5  1240");
   EXPECT_EQ(edgeLabelLine(true, true, 1, -12, -11), "-12 -11");
+}
+
+// 32767 panels (one column each, skip factor 32767, 16 characters per
+// panel) and 32767 rows are the largest counts a header holds; both maps
+// are drawn to their end.
+TEST(DrawMap, ThePanelAndRowCountsReachTheLargestInteger) {
+  struct Case {
+    const char* shape;  // rows, reserved, columns, skip
+    std::string nodes;
+    std::string lastHeading;
+    std::size_t rowLines;
+  };
+  std::string column;
+  for (int row = 0; row < 32767; ++row) column += "5,1\r\n";
+  const Case cases[] = {
+      {"1,0,32767,32767", "1,1\r\n2,1\r\n", " PANEL 32767 OF 32767 ", 32767},
+      {"32767,0,1,1", column, " PANEL 1 OF 1 ", 32767},
+  };
+  for (const Case& c : cases) {
+    TestSession t;
+    t.session.state.gridSaveFilespec = "G.GRD";
+    t.fileSystem.files["G.GRD"] = "\"T\"\r\n0,100,0,50,0,20,1,0,0,0,0,0,0," + std::string(c.shape) +
+                                  ",2,55.9,0,10,8\r\n" + c.nodes + "\x1A";
+    t.terminal.type("MAP.TXT\ry\r16\r  ");
+    // A counter that wraps draws panels or rows without end: the full disk
+    // stops it.
+    t.fileSystem.writeFaults["MAP.TXT"] = {std::size_t{8} << 20, error_code::kDiskFull};
+    EXPECT_NO_THROW(runContouring(t.session)) << c.shape;
+    const std::string& map = t.fileSystem.files["MAP.TXT"];
+    ASSERT_EQ(map.back(), '\x1A') << c.shape;
+    EXPECT_EQ(map.rfind(" PANEL "), map.rfind(c.lastHeading)) << c.shape;
+    std::size_t rowLines = 0;
+    for (std::size_t at = map.find("\ny"); at != std::string::npos; at = map.find("\ny", at + 1)) ++rowLines;
+    EXPECT_EQ(rowLines, c.rowLines) << c.shape;
+    EXPECT_EQ(t.fileSystem.openCount(), 0) << c.shape;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,489 @@
+#!/usr/bin/env bash
+# The fault matrix: the built program over a pipe meets every kind of
+# failure the error recovery knows. Each row checks the program's message in
+# the transcript, whether the run goes on, retries or ends, the exit status
+# (0 after a normal end, also one after an error report; 1 when piped input
+# ends; 128 + the signal), that a partial grid-save or map file is closed
+# with its end mark (except on a full disk), and that no input file changes.
+#
+# Rows that need permissions to stop a read or a write run the program as
+# the user "nobody" when the test runs as root (root reads and writes
+# anything), or are skipped with the reason when that is not possible.
+BINARY=$(realpath "$1")
+SOURCE=$(realpath "$2")
+WORK=$(mktemp -d)
+chmod 755 "$WORK"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  chmod -R u+rwx "$WORK" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+set -m  # background runs get SIGINT like foreground ones
+
+failures=0
+row_failed=0
+row=""
+fail() {
+  echo "FAIL [$row]: $*"
+  row_failed=1
+}
+begin() {
+  row=$1
+  row_failed=0
+  dir="$WORK/$(tr -c 'a-zA-Z0-9\n' '_' <<< "$row")"
+  mkdir -p "$dir"
+  chmod 755 "$dir"
+  cp "$SOURCE/examples/topo_davis_52.xyz" "$dir/pts.xyz"
+  chmod 644 "$dir/pts.xyz"
+}
+end_row() {
+  if ((row_failed)); then
+    failures=$((failures + 1))
+    echo "---- transcript of [$row] ----"
+    tail -n 25 "$dir/transcript" 2>/dev/null
+    echo "---- standard error ----"
+    cat "$dir/errors" 2>/dev/null
+    echo "------------------------"
+  else
+    echo "PASS [$row]"
+  fi
+}
+skip_row() { echo "SKIP [$1]: $2"; }
+
+# Keystrokes: each argument is an answer ended by Enter; "@" alone is one
+# key for a key wait.
+keys() {
+  local out="" answer
+  for answer in "$@"; do
+    if [[ $answer == @ ]]; then out+=" "; else out+="$answer"$'\r'; fi
+  done
+  printf '%s' "$out"
+}
+
+# The program as a user whose permissions count.
+unprivileged=()
+can_drop_rights=1
+if (($(id -u) == 0)); then
+  if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+    unprivileged=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  else
+    can_drop_rights=0
+  fi
+fi
+
+# Runs the program in $dir on piped keys: sets status; the transcript and
+# standard error are in $dir.
+run() {
+  (cd "$dir" && printf '%s' "$1" | timeout 60 "${@:2}" "$BINARY" >transcript 2>errors)
+  status=$?
+}
+
+# A run whose keys are given a part at a time, for a retry that the test
+# puts right before the key that starts it again.
+start() {
+  rm -f "$dir/keys"
+  mkfifo "$dir/keys"
+  (cd "$dir" && exec timeout 60 "$@" "$BINARY" <keys >transcript 2>errors) &
+  run_pid=$!
+  pids+=("$run_pid")
+  exec 3>"$dir/keys"
+}
+send() { printf '%s' "$1" >&3; }
+finish() {
+  exec 3>&-
+  wait "$run_pid"
+  status=$?
+}
+
+# Waits until the transcript holds `line` at least `count` (1) times.
+wait_for_line() {
+  local line=$1 count=${2:-1} tries=100
+  while ((tries-- > 0)); do
+    (($(grep -cxF -- "$line" "$dir/transcript" 2>/dev/null) >= count)) && return 0
+    sleep 0.1
+  done
+  fail "no line '$line' ($count times) within 10 s"
+  return 1
+}
+
+expect_line() { grep -qxF -- "$1" "$dir/transcript" || fail "no line '$1'"; }
+expect_no_line() { grep -qxF -- "$1" "$dir/transcript" && fail "unexpected line '$1'"; }
+expect_count() {
+  local count
+  count=$(grep -cxF -- "$1" "$dir/transcript")
+  [[ $count == "$2" ]] || fail "line '$1' $count times, expected $2"
+}
+expect_status() { [[ $status == "$1" ]] || fail "exit status $status, expected $1 (124 is the time limit)"; }
+expect_no_errors() { [[ ! -s $dir/errors ]] || fail "standard error: $(cat "$dir/errors")"; }
+expect_input_ended() {
+  expect_status 1
+  [[ $(cat "$dir/errors") == "kartovan: input ended before the program finished" ]] ||
+    fail "standard error: '$(cat "$dir/errors")'"
+}
+# The last line of the transcript (a prompt waits on its row).
+expect_last_line() {
+  [[ $(tail -n 1 "$dir/transcript") == "$1" ]] || fail "last line '$(tail -n 1 "$dir/transcript")', expected '$1'"
+}
+
+checksum() { cksum < "$1"; }
+remember() { before=$(checksum "$dir/$1"); remembered=$1; }
+expect_unchanged() { [[ $(checksum "$dir/$remembered") == "$before" ]] || fail "$remembered was changed"; }
+
+last_byte() { tail -c 1 "$1" | od -An -tx1 | tr -d ' '; }
+expect_end_mark() {
+  [[ -f $1 ]] || { fail "no file $1"; return; }
+  [[ $(last_byte "$1") == 1a ]] || fail "$(basename "$1") does not end with 0x1A"
+}
+
+# node records a grid-save file holds, and those its header asks for.
+records_of() { tr -d '\032' < "$1" | awk 'END { print NR - 2 }'; }
+records_wanted() {
+  awk -F, 'NR == 2 { n = $16; s = $17; per = int((n - 1) / s) + 1 + ((n - 1) % s ? 1 : 0); print $14 * per; exit }' "$1"
+}
+expect_complete_grid() {
+  expect_end_mark "$1"
+  local have want
+  have=$(records_of "$1")
+  want=$(records_wanted "$1")
+  [[ $have == "$want" ]] || fail "$(basename "$1") holds $have node records, its header asks for $want"
+}
+
+# The answers of a whole run from pts.xyz with the defaults, no map.
+title_and_names() { keys @ "" "$1" "$2"; }
+data_input() { keys "Davis" "" "" @; }
+gridding_defaults() { keys "" "" "" "" "" "" @; }
+
+# The non-recoverable report as the transcript shows it.
+report() { printf 'ERROR %s non-recoverable--called from line %s' "$1" "$2"; }
+
+# ---------------------------------------------------------------------------
+# The control point file.
+
+begin "control point file missing"
+remember pts.xyz
+run "$(title_and_names G.GRD NOPE.XYZ)$(keys pts.xyz)$(data_input)$(gridding_defaults)$(keys n)"
+expect_line "ERROR--Control Point file not found--please respecify"
+expect_line "$(printf '%-59s: %s' 'Enter filespec of Control Point file' pts.xyz)"
+expect_count "Data Input Sequence$(printf '=%.0s' {1..61})" 2
+expect_status 0
+expect_no_errors
+expect_complete_grid "$dir/G.GRD"
+expect_unchanged
+end_row
+
+begin "control point file unreadable"
+if ((!can_drop_rights)); then
+  skip_row "$row" "running as root without setpriv: permissions do not stop root's reads"
+else
+  chmod 000 "$dir/pts.xyz"
+  cp "$SOURCE/examples/topo_davis_52.xyz" "$dir/other.xyz"
+  chmod 777 "$dir"
+  remember other.xyz
+  run "$(title_and_names G.GRD pts.xyz)$(keys other.xyz)$(data_input)$(gridding_defaults)$(keys n)" "${unprivileged[@]}"
+  expect_line "ERROR--Control Point file not found--please respecify"
+  expect_status 0
+  expect_complete_grid "$dir/G.GRD"
+  expect_unchanged
+  [[ $(stat -c %a "$dir/pts.xyz") == 0 ]] || fail "the unreadable file's mode changed"
+  end_row
+fi
+
+begin "control point file is a directory"
+mkdir "$dir/folder.xyz"
+remember pts.xyz
+run "$(title_and_names G.GRD folder.xyz)$(keys pts.xyz)$(data_input)$(gridding_defaults)$(keys n)"
+expect_line "ERROR--Control Point file not found--please respecify"
+expect_status 0
+expect_complete_grid "$dir/G.GRD"
+expect_unchanged
+end_row
+
+begin "control point file empty"
+: > "$dir/empty.xyz"
+remember empty.xyz
+run "$(title_and_names G.GRD empty.xyz)$(keys "Davis" "" "")"
+expect_line "ERROR--Input Control Point file empty"
+expect_status 0
+expect_no_errors
+[[ -e $dir/G.GRD ]] && fail "a grid-save file was created"
+expect_unchanged
+end_row
+
+begin "control point file ends inside a point"
+printf '1 2 3\r\n4 5 6\r\n7 8' > "$dir/short.xyz"
+remember short.xyz
+run "$(title_and_names G.GRD short.xyz)$(keys "Davis" "")@"
+expect_line "$(report 62 2073)"
+expect_line "press any key to terminate program..."
+expect_status 0
+expect_no_errors
+expect_unchanged
+end_row
+
+begin "control point numbers out of range"
+printf '1 2 3\r\n4 1E+39 6\r\n' > "$dir/huge.xyz"
+remember huge.xyz
+run "$(title_and_names G.GRD huge.xyz)$(keys "Davis" "")@"
+expect_line "$(report 6 2073)"
+expect_line "press any key to terminate program..."
+expect_status 0
+expect_unchanged
+end_row
+
+# ---------------------------------------------------------------------------
+# Writing the grid-save file.
+
+begin "grid-save folder missing"
+remember pts.xyz
+run "$(title_and_names nofolder/G.GRD pts.xyz)$(data_input)$(gridding_defaults)$(keys G.GRD n)"
+expect_line "ERROR--Grid-save file not found--please respecify"
+grep -qF "Enter filespec of grid-save file" "$dir/transcript" || fail "no new grid-save name asked"
+grep -qF "Gridding operation complete--time now is" "$dir/transcript" || fail "gridding did not go on"
+expect_status 0
+expect_complete_grid "$dir/G.GRD"
+expect_unchanged
+end_row
+
+begin "grid-save folder write-protected, then writable"
+if ((!can_drop_rights)); then
+  skip_row "$row" "running as root without setpriv: a read-only folder does not stop root's writes"
+else
+  mkdir "$dir/ro"
+  chmod 555 "$dir/ro"
+  remember pts.xyz
+  start "${unprivileged[@]}"
+  send "$(title_and_names ro/G.GRD pts.xyz)$(data_input)$(gridding_defaults)"
+  if wait_for_line "ERROR--Disk is write-protected."; then
+    wait_for_line "press any key when ready to continue..."
+    send "@"  # still protected: the same report again
+    wait_for_line "press any key when ready to continue..." 2
+    chmod 777 "$dir/ro"
+    send "@$(keys n)"
+  fi
+  finish
+  expect_count "ERROR--Disk is write-protected." 2
+  expect_count "press any key when ready to continue..." 2
+  expect_status 0
+  expect_complete_grid "$dir/ro/G.GRD"
+  expect_unchanged
+  end_row
+fi
+
+begin "grid-save file on a full disk"
+remember pts.xyz
+run "$(title_and_names /dev/full pts.xyz)$(data_input)$(gridding_defaults)@"
+expect_line "ERROR--Disk is full."
+expect_line "press any key to terminate program..."
+expect_no_line "Do you want to make a contour map <N>$(printf ' %.0s' {1..22})?"
+expect_status 0
+expect_unchanged
+end_row
+
+# ---------------------------------------------------------------------------
+# Reading an existing grid-save file.
+
+# A complete grid-save file of the sample, made once.
+begin "grid-save file made for the reading rows"
+run "$(title_and_names G.GRD pts.xyz)$(data_input)$(gridding_defaults)$(keys n)"
+expect_status 0
+expect_complete_grid "$dir/G.GRD"
+grid="$dir/G.GRD"
+end_row
+
+existing() { keys @ y "$1" "$2" y ""; printf ' '; }
+
+begin "grid-save file ends early"
+head -n 1000 "$grid" > "$dir/cut.grd"  # the header and 998 of 2940 node records
+remember cut.grd
+run "$(existing cut.grd map.txt)"
+expect_line "ERROR--input grid-save file internal error"
+expect_no_line "Map finished."
+expect_status 0
+expect_no_errors
+expect_end_mark "$dir/map.txt"
+expect_unchanged
+end_row
+
+begin "grid-save file ends inside a node record"
+head -c 20000 "$grid" > "$dir/cut.grd"
+[[ $(tail -c 2 "$dir/cut.grd") != $'\r\n' ]] || fail "the cut fell on a record boundary"
+remember cut.grd
+run "$(existing cut.grd map.txt)@"
+expect_line "$(report 62 5332)"
+expect_line "press any key to terminate program..."
+expect_no_line "Map finished."
+expect_status 0
+expect_end_mark "$dir/map.txt"
+expect_unchanged
+end_row
+
+begin "grid-save file empty"
+: > "$dir/empty.grd"
+remember empty.grd
+run "$(keys @ y empty.grd)"
+expect_line "ERROR--Grid-save file empty"
+expect_status 0
+expect_unchanged
+end_row
+
+begin "grid-save file with a short header"
+printf '"Short"\r\n.2,6.3,0,6.2,690\r\n' > "$dir/short.grd"
+remember short.grd
+run "$(keys @ y short.grd)@"
+expect_line "$(report 62 5104)"
+expect_line "press any key to terminate program..."
+expect_status 0
+expect_unchanged
+end_row
+
+begin "grid-save file missing"
+cp "$grid" "$dir/G.GRD"
+remember G.GRD
+run "$(keys @ y missing.grd y G.GRD map.txt y "")@"
+expect_line "ERROR--Grid-save file not found--please respecify"
+expect_count "$(printf '%-59s? %s' 'Do you have an existing grid-save file <N>' y)" 2
+expect_line "Map finished."
+expect_status 0
+expect_end_mark "$dir/map.txt"
+expect_unchanged
+end_row
+
+# ---------------------------------------------------------------------------
+# The map file.
+
+begin "map file on a full disk"
+cp "$grid" "$dir/G.GRD"
+remember G.GRD
+run "$(existing G.GRD /dev/full)@"
+expect_line "ERROR--Disk is full."
+expect_line "press any key to terminate program..."
+expect_no_line "Map finished."
+expect_status 0
+expect_unchanged
+end_row
+
+begin "map folder write-protected, then writable"
+if ((!can_drop_rights)); then
+  skip_row "$row" "running as root without setpriv: a read-only folder does not stop root's writes"
+else
+  cp "$grid" "$dir/G.GRD"
+  chmod 644 "$dir/G.GRD"
+  mkdir "$dir/ro"
+  chmod 555 "$dir/ro"
+  remember G.GRD
+  start "${unprivileged[@]}"
+  send "$(existing G.GRD ro/map.txt)"
+  if wait_for_line "ERROR--Disk is write-protected."; then
+    wait_for_line "press any key when ready to continue..."
+    chmod 777 "$dir/ro"
+    send "@"
+  fi
+  finish
+  expect_count "ERROR--Disk is write-protected." 1
+  expect_line "Map finished."
+  expect_status 0
+  expect_end_mark "$dir/ro/map.txt"
+  grep -qaF " PANEL 1 OF 1 " "$dir/ro/map.txt" || fail "no panel in the map file"
+  expect_unchanged
+  end_row
+fi
+
+# ---------------------------------------------------------------------------
+# Piped input that ends at each kind of prompt.
+
+# Prompts as the transcript shows them while they wait: the text, the
+# column of the answer marker, the marker without its trailing blank.
+prompt_at() { printf '%-*s%s' "$(($2 - 1))" "$1" "$3"; }
+input_ends() {
+  begin "input ends at a $1"
+  printf '1 2 3\r\n4 1E+39 6\r\n' > "$dir/huge.xyz"
+  remember pts.xyz
+  run "$3"
+  expect_input_ended
+  expect_last_line "$2"
+  if [[ -e $dir/G.GRD ]]; then expect_end_mark "$dir/G.GRD"; fi
+  expect_unchanged
+  end_row
+}
+input_ends "key wait (title screen)" "press any key to continue..." ""
+input_ends "yes/no question" "$(prompt_at "Do you have an existing grid-save file <N>" 60 "?")" "$(keys @)"
+input_ends "text prompt" "$(prompt_at "Enter filespec of Grid-save file" 60 ":")" "$(keys @ "")"
+input_ends "number prompt" "$(prompt_at "Enter vertical character spacing <8>" 60 "=")" \
+  "$(title_and_names G.GRD pts.xyz)$(data_input)$(keys "")"
+input_ends "integer prompt" "$(prompt_at "Enter column skip factor to improve speed <1>" 60 "=")" \
+  "$(title_and_names G.GRD pts.xyz)$(data_input)$(keys "" "" "")"
+input_ends "key wait (before gridding)" "press any key to commence gridding..." \
+  "$(title_and_names G.GRD pts.xyz)$(data_input)$(keys "" "" "" "" "" "")"
+input_ends "key wait (end of a report)" "press any key to terminate program..." \
+  "$(title_and_names G.GRD huge.xyz)$(keys "Davis" "")"
+input_ends "key wait (before the map)" "press any key to begin printing map..." \
+  "$(title_and_names G.GRD pts.xyz)$(data_input)$(gridding_defaults)$(keys y map.txt y "")"
+
+# ---------------------------------------------------------------------------
+# Signals in the middle of the work.
+
+# Sends the signal to the run once `file` has begun to fill.
+signal_when() {
+  local signal=$1 file=$2 tries=1000
+  while ((tries-- > 0)); do
+    [[ -s $dir/$file ]] && break
+    sleep 0.01
+  done
+  kill -s "$signal" "$run_pid"
+}
+
+for signal in INT:130 TERM:143; do
+  name=${signal%:*}
+  begin "SIG$name while gridding"
+  cp "$SOURCE/examples/walker_lake_V_470.xyz" "$dir/walker.xyz"
+  remember walker.xyz
+  # A map scale of 0.1 makes a grid of 22640 rows of 24300 nodes.
+  start
+  send "$(title_and_names G.GRD walker.xyz)$(keys "Walker" "" "" @ "" "" 0.1 "" "" "" @)"
+  signal_when "$name" G.GRD
+  finish
+  expect_status "${signal#*:}"
+  expect_line "Commencing to generate grid--time now is $(grep -oE '[0-9:]+$' <<< "$(grep -F Commencing "$dir/transcript")")"
+  expect_no_line "Do you want to make a contour map <N>                      ?"
+  expect_end_mark "$dir/G.GRD"
+  have=$(records_of "$dir/G.GRD")
+  want=$(records_wanted "$dir/G.GRD")
+  ((have < want)) || fail "the grid-save file holds $have of $want node records: not interrupted"
+  expect_unchanged
+  rm -f "$dir/G.GRD"
+  end_row
+done
+
+# A grid-save file of 400 x 400 nodes drawn in panels of one column each:
+# every panel reads the whole file again.
+big_grid() {
+  {
+    printf '"Big"\r\n0,399,0,399,0,100,1,0,0,0,0,0,0,400,0,400,1,2,300,0,10,8\r\n'
+    awk 'BEGIN { for (r = 0; r < 400; r++) for (c = 0; c < 400; c++) printf "%d,1\r\n", (r * 7 + c * 3) % 101 }'
+    printf '\032'
+  } > "$1"
+}
+
+for signal in INT:130 TERM:143; do
+  name=${signal%:*}
+  begin "SIG$name while drawing the map"
+  big_grid "$dir/big.grd"
+  remember big.grd
+  start
+  send "$(keys @ y big.grd map.txt y 16)@"
+  # The map file fills 64 KiB at a time, some 30 panels.
+  signal_when "$name" map.txt
+  finish
+  expect_status "${signal#*:}"
+  expect_line "Plotting panel 1 of 400"
+  expect_no_line "Map finished."
+  expect_end_mark "$dir/map.txt"
+  grep -qaF " PANEL 400 OF 400 " "$dir/map.txt" && fail "the map was finished: not interrupted"
+  expect_unchanged
+  end_row
+done
+
+((failures == 0)) || { echo "$failures row(s) failed"; exit 1; }
+echo "PASS"
