@@ -148,10 +148,12 @@ class MapWalk {
     expect(marker + "\r\n" + labels + "\r\n");
 
     if (first) {
+      // The legend: past its title (which may spell anything), up to the
+      // key line of undefined nodes and the empty line after it.
+      expect("\r\n" + grid_.title + "\r\n\r\nContour Interval            = ");
       const std::string lastKeyLine = "undefined" + std::string(30, ' ') + "=\"*\"\r\n\r\n";
       const std::size_t end = map_.find(lastKeyLine, at_);
       FUZZ_CHECK(end != std::string::npos);
-      expect("\r\n" + grid_.title + "\r\n\r\nContour Interval            = ");
       at_ = end + lastKeyLine.size();
     } else {
       for (int i = 0; i < 32; ++i) expect("\r\n");
