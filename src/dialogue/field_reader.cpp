@@ -62,7 +62,9 @@ class FieldReader::Pass {
 void FieldReader::advancePassed() {
   const std::size_t passed = passed_;
   passed_ = 0;
-  if (passed > 0) source_.advance(passed);
+  if (passed == 0) return;
+  knownBlankAhead_ = passed < knownBlankAhead_ ? knownBlankAhead_ - passed : 0;
+  source_.advance(passed);
 }
 
 bool FieldReader::atEnd() {
@@ -75,10 +77,13 @@ bool FieldReader::atEnd() {
 bool FieldReader::atEndOfData() {
   // Looks ahead without consuming: an empty line followed by more data
   // still reads as a field of 0.
-  for (std::size_t offset = 0;; ++offset) {
+  for (std::size_t offset = knownBlankAhead_;; ++offset) {
     const int c = source_.peek(offset);
     if (c == kEnd || c == kEndOfFileMark) return true;
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != 0) return false;
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != 0) {
+      knownBlankAhead_ = offset;
+      return false;
+    }
   }
 }
 

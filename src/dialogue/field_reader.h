@@ -56,6 +56,9 @@ class FieldReader {
   ByteSource& source_;
   std::size_t passed_ = 0;
   int current_ = kNotLookedAt;
+  // Bytes ahead of the read position already known to be blanks or line
+  // ends, so the end-of-data test does not scan them again for every point.
+  std::size_t knownBlankAhead_ = 0;
 };
 
 }  // namespace kartovan
