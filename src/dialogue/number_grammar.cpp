@@ -16,8 +16,9 @@ namespace {
 // floats has fewer exact decimal digits than this, so the kept digits plus
 // one sticky digit for the dropped ones round exactly as the full string.
 constexpr int kKeptDigits = 120;
-// Exponents are clamped here; far beyond any float.
-constexpr long kExponentClamp = 100000;
+// Exponents are clamped here: far beyond any float, and beyond any count of
+// leading zeros a field can hold, so "0.000...1E+n" still reads right.
+constexpr long long kExponentClamp = 1000000000000000;
 // Powers of ten that single precision holds exactly.
 constexpr float kExactFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                        1e6f, 1e7f, 1e8f, 1e9f, 1e10f};

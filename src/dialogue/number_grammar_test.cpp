@@ -153,3 +153,14 @@ TEST(NumberGrammar, ParseNumberIgnoresTheRestAndRaisesOverflow) {
 
 }  // namespace
 }  // namespace kartovan
+
+namespace kartovan {
+namespace {
+
+TEST(NumberGrammarExponent, ALongRunOfLeadingZerosIsMadeUpByTheExponent) {
+  const std::string text = "0." + std::string(1000000, '0') + "1E1000001";
+  EXPECT_EQ(parseNumber(text), 1.0f);
+}
+
+}  // namespace
+}  // namespace kartovan
