@@ -1,6 +1,7 @@
 #include "contouring/destination_dialogue.h"
 
 #include "dialogue/answers.h"
+#include "dialogue/file_identification.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 
@@ -41,8 +42,7 @@ std::string askDestination(Session& session) {
     if (isDevice(destination)) return destination;
     // The map must not replace the grid it is drawn from.
     if (session.devices.fileSystem.sameFile(destination, session.state.gridSaveFilespec)) {
-      errorTone(session, kLongTone);
-      printLine(session, "ERROR--Invalid file specification--please respecify.");
+      refuseFilespec(session);
       continue;
     }
     if (confirmFileDestination(session, destination)) return destination;

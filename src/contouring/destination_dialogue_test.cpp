@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogue/file_identification.h"
+
 #include "support/test_session.h"
 #include "support/screen_text.h"
 
@@ -72,7 +74,7 @@ TEST(DestinationDialogue, TheGridSaveFileIsRefusedAsTheMapFile) {
   chooseDestination(t.session);
   EXPECT_EQ(t.session.state.contouring.destination, "MAP.OUT");
   EXPECT_EQ(t.row(3), kDestinationPrompt + "SURVEY.GRD");
-  EXPECT_EQ(t.row(4), "ERROR--Invalid file specification--please respecify.");
+  EXPECT_EQ(t.row(4), std::string(kInvalidFilespecMessage));
   EXPECT_EQ(t.row(5), kDestinationPrompt + "MAP.OUT");
   EXPECT_EQ(t.row(6), padTo("This is the Map-file spec. you entered", 60) + ": MAP.OUT");
   EXPECT_EQ(t.terminal.tones, (std::vector<ScriptedTerminal::Tone>{{130, 5.0}}));

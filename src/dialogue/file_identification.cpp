@@ -5,22 +5,19 @@
 
 namespace kartovan {
 
-namespace {
-
-constexpr std::string_view kInvalidSpec = "ERROR--Invalid file specification--please respecify.";
-
-void refuseSpec(Session& session) {
+void refuseFilespec(Session& session) {
   errorTone(session, kLongTone);
-  session.screen.printText(kInvalidSpec);
-  session.screen.endLine();
+  printLine(session, kInvalidFilespecMessage);
 }
+
+namespace {
 
 std::string askGridSaveSpec(Session& session) {
   for (;;) {
     session.screen.endLine();
     std::string spec = askTextAt(session, "Enter filespec of Grid-save file", 60, ": ");
     if (!spec.empty()) return spec;
-    refuseSpec(session);
+    refuseFilespec(session);
   }
 }
 
@@ -32,7 +29,7 @@ std::string askControlPointSpec(Session& session, bool emptyLineFirst) {
     emptyLineFirst = true;
     std::string spec = askTextAt(session, "Enter filespec of Control Point file", 60, ": ");
     if (!spec.empty() && !session.devices.fileSystem.sameFile(spec, session.state.gridSaveFilespec)) return spec;
-    refuseSpec(session);
+    refuseFilespec(session);
   }
 }
 

@@ -3,11 +3,19 @@
 // points, the control point filespec. It opens no file.
 #pragma once
 
+#include <string_view>
+
 #include "dialogue/run_control.h"
 
 namespace kartovan {
 
 class Session;
+
+// The refusal of a file name that cannot be used.
+inline constexpr std::string_view kInvalidFilespecMessage = "ERROR--Invalid file specification--please respecify.";
+
+// The error tone and kInvalidFilespecMessage on a line of its own.
+void refuseFilespec(Session& session);
 
 enum class FileIdentificationResult { kExistingGridSaveFile, kControlPointFile };
 

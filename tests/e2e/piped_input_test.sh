@@ -32,7 +32,7 @@ question="Do you have an existing grid-save file <N>                 ? n"
 grep -qxF "$question" <<< "$transcript" || fail "no answered question line in the transcript"
 grep -qxF "Enter filespec of Grid-save file                           : A.GRD" <<< "$transcript" ||
   fail "no grid-save answer line"
-grep -qF "ERROR--Invalid file specification" <<< "$transcript" && fail "CR LF was taken as two Enters"
+grep -qF "ERROR--Invalid file" <<< "$transcript" && fail "CR LF was taken as two Enters"
 grep -qxF "press any key to continue..." <<< "$transcript" || fail "no title screen in the transcript"
 [[ $(grep -cx $'\f' <<< "$transcript") == 1 ]] || fail "expected one form-feed line, between the two screens"
 

@@ -31,7 +31,7 @@ question=$(pane_row 3)
 # An empty name is refused with the error tone: the terminal's bell.
 [[ $(tmx display-message -p -t e2e '#{window_bell_flag}') == 0 ]] || fail "the bell rang before any error"
 tmx send-keys -t e2e Enter
-wait_for "ERROR--Invalid file specification--please respecify." || fail "an empty name was not refused"
+wait_for "ERROR--Invalid file" || fail "an empty name was not refused"
 for _ in {1..20}; do
   [[ $(tmx display-message -p -t e2e '#{window_bell_flag}') == 1 ]] && break
   sleep 0.1

@@ -94,7 +94,7 @@ TEST(FileIdentification, EmptyNamesAreRefusedWithToneMessageAndThePromptAgain) {
   TestSession t;
   t.terminal.type("\r\r   \rG\r\rP\r");
   runFileIdentification(t.session);
-  const std::string invalid = "ERROR--Invalid file specification--please respecify.";
+  const std::string invalid(kInvalidFilespecMessage);
   EXPECT_EQ(t.row(5), padTo("Enter filespec of Grid-save file", 60) + ":");
   EXPECT_EQ(t.row(6), invalid);
   EXPECT_EQ(t.row(7), "");
@@ -111,7 +111,7 @@ TEST(FileIdentification, TheGridSaveFileIsRefusedAsControlPointFile) {
   TestSession t;
   t.terminal.type("\rSURVEY.XYZ\rSURVEY.XYZ\rOTHER.XYZ\r");
   runFileIdentification(t.session);
-  EXPECT_EQ(t.row(8), "ERROR--Invalid file specification--please respecify.");
+  EXPECT_EQ(t.row(8), std::string(kInvalidFilespecMessage));
   EXPECT_EQ(t.session.state.controlPointFilespec, "OTHER.XYZ");
   EXPECT_EQ(t.terminal.tones.size(), 1u);
 }
