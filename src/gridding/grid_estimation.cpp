@@ -12,7 +12,7 @@
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 #include "dialogue/time_text.h"
-#include "gridding/checked_real.h"
+#include "dialogue/checked_real.h"
 #include "gridding/row_computer.h"
 #include "gridding/row_pipeline.h"
 #include "gridding/trend_surface.h"

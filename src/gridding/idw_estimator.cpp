@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "gridding/checked_real.h"
+#include "dialogue/checked_real.h"
 
 namespace kartovan {
 

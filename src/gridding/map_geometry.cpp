@@ -8,7 +8,7 @@
 #include "dialogue/number_grammar.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
-#include "gridding/checked_real.h"
+#include "dialogue/checked_real.h"
 
 namespace kartovan {
 

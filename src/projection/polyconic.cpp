@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "dialogue/program_error.h"
-#include "projection/single_arithmetic.h"
+#include "dialogue/checked_real.h"
 
 namespace kartovan {
 
@@ -20,19 +20,18 @@ Real radians(Real degrees) {
 }  // namespace
 
 PlanePoint projectPolyconic(Real latitude, Real longitude, Real centralMeridian) {
-  using namespace single_arithmetic;
-  const Real longitudeDifference = radians(difference(std::fabs(centralMeridian), std::fabs(longitude)));
+  const Real longitudeDifference = radians(checkedDifference(std::fabs(centralMeridian), std::fabs(longitude)));
   const Real phi = radians(latitude);
 
-  const Real g = product(divide(std::sin(phi), std::cos(phi)), kLatitudeFactor);
-  const Real halfAngle = checkedReal(0.5 * static_cast<double>(difference(kHalfPi, std::atan(g))));
+  const Real g = checkedProduct(divide(std::sin(phi), std::cos(phi)), kLatitudeFactor);
+  const Real halfAngle = checkedReal(0.5 * static_cast<double>(checkedDifference(kHalfPi, std::atan(g))));
   const Real base = divide(std::sin(halfAngle), std::cos(halfAngle));
   // A negative base (latitude 270) has no real fractional power.
   if (base < 0) throw ProgramError(error_code::kIllegalFunctionCall);
-  const Real radius = product(checked(std::pow(base, kConeConstant)), kRadiusFactor);
-  const Real theta = product(longitudeDifference, kConeConstant);
+  const Real radius = checkedProduct(withinRealRange(std::pow(base, kConeConstant)), kRadiusFactor);
+  const Real theta = checkedProduct(longitudeDifference, kConeConstant);
 
-  return {product(std::sin(theta), radius), -product(radius, std::cos(theta))};
+  return {checkedProduct(std::sin(theta), radius), -checkedProduct(radius, std::cos(theta))};
 }
 
 }  // namespace kartovan

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "projection/single_arithmetic.h"
+#include "dialogue/checked_real.h"
 
 namespace kartovan {
 
@@ -12,12 +12,11 @@ constexpr double kRadiansPerDegree = 0.01745329;
 }  // namespace
 
 PlanePoint projectUtm(Real latitude, Real longitude, Real centralMeridian) {
-  using namespace single_arithmetic;
   const Real longitudeDifference =
-      checkedReal(static_cast<double>(difference(std::fabs(centralMeridian), std::fabs(longitude))) * kRadiansPerDegree);
+      checkedReal(static_cast<double>(checkedDifference(std::fabs(centralMeridian), std::fabs(longitude))) * kRadiansPerDegree);
   const Real phi = checkedReal(static_cast<double>(latitude) * kRadiansPerDegree);
-  const double l2 = product(longitudeDifference, longitudeDifference);
-  const double p2 = product(phi, phi);
+  const double l2 = checkedProduct(longitudeDifference, longitudeDifference);
+  const double p2 = checkedProduct(phi, phi);
 
   // The series in nested form, in double precision from the single values.
   double t1 = 1371758.0 - 267852.0 * p2;

@@ -1,4 +1,4 @@
-#include "gridding/checked_real.h"
+#include "dialogue/checked_real.h"
 
 #include <gtest/gtest.h>
 
