@@ -72,8 +72,10 @@ void DeviceChannel::close() {
     endMarkAdded_ = true;
   }
   flush();
-  std::unique_ptr<ByteSink> sink = std::move(sink_);
-  sink->close();
+  // The sink is let go only once it has closed: a close that fails (a
+  // spooled job refused) is retried on the same sink.
+  sink_->close();
+  sink_.reset();
 }
 
 }  // namespace kartovan

@@ -83,6 +83,32 @@ class PrinterSink : public ByteSink {
   std::chrono::milliseconds acceptTimeout_;
 };
 
+// One opening of "LPT1:" through the spooler. The bytes are kept until the
+// opening is closed and then submitted as one job, so a refused job (error
+// 25, retried after a key) is submitted again whole and nothing of it is
+// printed twice or lost.
+class SpoolJobSink : public ByteSink {
+ public:
+  explicit SpoolJobSink(const PrintSpooler& spooler) : spooler_(spooler) {}
+
+  void write(std::string_view bytes) override {
+    if (submitted_) throw ProgramError(error_code::kBadFileName);
+    job_.append(bytes);
+  }
+
+  void close() override {
+    if (submitted_) return;
+    spooler_.submitRawJob(job_);
+    submitted_ = true;
+    job_.clear();
+  }
+
+ private:
+  const PrintSpooler& spooler_;
+  std::string job_;
+  bool submitted_ = false;
+};
+
 }  // namespace
 
 int printerStatusToErrorCode(int lpStatus) {
@@ -111,14 +137,19 @@ std::optional<std::string> firstExistingPath(const std::vector<std::string>& can
   return std::nullopt;
 }
 
-LinuxPrinterPort::LinuxPrinterPort() : LinuxPrinterPort({"/dev/usb/lp0", "/dev/lp0"}) {}
+LinuxPrinterPort::LinuxPrinterPort()
+    : LinuxPrinterPort({"/dev/usb/lp0", "/dev/lp0"}, kDefaultAcceptTimeout, PrintSpooler()) {}
 
-LinuxPrinterPort::LinuxPrinterPort(std::vector<std::string> candidates, std::chrono::milliseconds acceptTimeout)
-    : candidates_(std::move(candidates)), acceptTimeout_(acceptTimeout) {}
+LinuxPrinterPort::LinuxPrinterPort(std::vector<std::string> candidates, std::chrono::milliseconds acceptTimeout,
+                                   std::optional<PrintSpooler> spooler)
+    : candidates_(std::move(candidates)), acceptTimeout_(acceptTimeout), spooler_(std::move(spooler)) {}
 
 std::unique_ptr<ByteSink> LinuxPrinterPort::open() {
   const std::optional<std::string> path = firstExistingPath(candidates_);
-  if (!path.has_value()) throw ProgramError(error_code::kDeviceUnavailable);
+  if (!path.has_value()) {
+    if (spooler_ && spooler_->hasDefaultDestination()) return std::make_unique<SpoolJobSink>(*spooler_);
+    throw ProgramError(error_code::kDeviceUnavailable);
+  }
   // Appending matters only for a plain file standing for the printer: the
   // reset after the map opens the printer again and must not overwrite it.
   int fd = -1;

@@ -2,6 +2,8 @@
 // exists (USB, then parallel port), written without blocking. The printer's
 // status is read where the driver gives it, so paper out, off-line and a
 // printer fault reach the error recovery as their own codes and are retried.
+// Without a device node, a print spooler with a default destination takes
+// each opening's bytes as one raw job, submitted when the opening is closed.
 #pragma once
 
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "dialogue/devices.h"
+#include "platform/print_spooler.h"
 
 namespace kartovan {
 
@@ -30,20 +33,24 @@ class LinuxPrinterPort : public PrinterPort {
  public:
   static constexpr std::chrono::milliseconds kDefaultAcceptTimeout{5000};
 
-  // /dev/usb/lp0, then /dev/lp0.
+  // /dev/usb/lp0, then /dev/lp0, then the system's spooler.
   LinuxPrinterPort();
-  // The devices to look for, in order, and how long a write may stall
-  // before the printer counts as not ready.
+  // The devices to look for, in order, how long a write may stall before
+  // the printer counts as not ready, and the spooler to use when no device
+  // exists (none: error 68 at once).
   explicit LinuxPrinterPort(std::vector<std::string> candidates,
-                            std::chrono::milliseconds acceptTimeout = kDefaultAcceptTimeout);
+                            std::chrono::milliseconds acceptTimeout = kDefaultAcceptTimeout,
+                            std::optional<PrintSpooler> spooler = std::nullopt);
 
-  // Error 68 when no candidate exists or it cannot be opened for writing;
-  // the status codes when the printer reports a problem at once.
+  // Error 68 when no candidate exists and no spooler has a default
+  // destination, or the device cannot be opened for writing; the status
+  // codes when the printer reports a problem at once.
   std::unique_ptr<ByteSink> open() override;
 
  private:
   std::vector<std::string> candidates_;
   std::chrono::milliseconds acceptTimeout_;
+  std::optional<PrintSpooler> spooler_;
 };
 
 }  // namespace kartovan

@@ -13,6 +13,7 @@
 #include "dialogue/program_error.h"
 #include "platform/file_descriptor.h"
 #include "platform/scratch_directory.h"
+#include "support/stand_in_spooler.h"
 
 namespace kartovan {
 namespace {
@@ -131,6 +132,64 @@ TEST_F(PrinterPortTest, StalledPrinterIsNotReadyAndARetryAfterItRecoversSucceeds
   while ((got = ::read(reader.get(), sink, sizeof sink)) > 0) received.append(sink, static_cast<std::size_t>(got));
   EXPECT_EQ(received, "retried\r\n");
   printer->close();
+}
+
+TEST_F(PrinterPortTest, WithoutADeviceEachOpeningIsOneSpooledJob) {
+  ScratchDirectory spool;
+  const StandInSpooler standIn(spool);
+  LinuxPrinterPort port({dir / "usb-lp0", dir / "lp0"}, 100ms, standIn.spooler());
+  auto printer = port.open();
+  printer->write("\x1b@\r\n");
+  printer->write(std::string("\x1b\x33\x1b\r\n\x0f\r\n\x1bS\0", 11));
+  EXPECT_EQ(standIn.jobCount(), 0);  // nothing is submitted before the close
+  printer->close();
+  auto reset = port.open();
+  reset->write("\x1b@\r\n");
+  reset->close();
+  ASSERT_EQ(standIn.jobCount(), 2);
+  EXPECT_EQ(standIn.job(1), std::string("\x1b@\r\n\x1b\x33\x1b\r\n\x0f\r\n\x1bS\0", 15));
+  EXPECT_EQ(standIn.job(2), "\x1b@\r\n");
+  EXPECT_EQ(codeOf([&] { reset->write("x"); }), 52);
+
+  // A device that exists is used before the spooler.
+  const std::string device = dir.write("lp0", "");
+  auto direct = port.open();
+  direct->write("direct\r\n");
+  direct->close();
+  EXPECT_EQ(ScratchDirectory::contentOf(device), "direct\r\n");
+  EXPECT_EQ(standIn.jobCount(), 2);
+}
+
+TEST_F(PrinterPortTest, ARefusedJobIsSubmittedWholeAgainWhenTheCloseIsRetried) {
+  ScratchDirectory spool;
+  const StandInSpooler standIn(spool);
+  LinuxPrinterPort port({dir / "lp0"}, 100ms, standIn.spooler());
+  auto printer = port.open();
+  printer->write("line one\r\n");
+  printer->write("line two\r\n");
+  standIn.refuseNextJobs(2);
+  EXPECT_EQ(codeOf([&] { printer->close(); }), 25);
+  EXPECT_EQ(codeOf([&] { printer->close(); }), 25);
+  EXPECT_EQ(codeOf([&] { printer->close(); }), 0);
+  ASSERT_EQ(standIn.jobCount(), 3);
+  EXPECT_EQ(standIn.job(3), "line one\r\nline two\r\n");
+  EXPECT_EQ(codeOf([&] { printer->close(); }), 0);
+  EXPECT_EQ(standIn.jobCount(), 3);
+}
+
+TEST_F(PrinterPortTest, WithoutADeviceOrADefaultDestinationTheDeviceIsUnavailable) {
+  ScratchDirectory none;
+  LinuxPrinterPort noDefault({dir / "lp0"}, 100ms, StandInSpooler(none, "no system default destination").spooler());
+  EXPECT_EQ(codeOf([&] { noDefault.open(); }), 68);
+  LinuxPrinterPort noClients({dir / "lp0"}, 100ms, PrintSpooler(dir / "lpstat", dir / "lp"));
+  EXPECT_EQ(codeOf([&] { noClients.open(); }), 68);
+  // The status client is there, the submit client is not: the job cannot start.
+  ScratchDirectory half;
+  const StandInSpooler standIn(half);
+  LinuxPrinterPort noSubmit({dir / "lp0"}, 100ms, PrintSpooler(half / "lpstat", half / "missing-lp"));
+  auto printer = noSubmit.open();
+  printer->write("map\r\n");
+  EXPECT_EQ(codeOf([&] { printer->close(); }), 68);
 }
 
 }  // namespace
