@@ -11,6 +11,7 @@
 
 #include "dialogue/program_error.h"
 #include "platform/scratch_directory.h"
+#include "support/error_code_of.h"
 
 namespace kartovan {
 namespace {
@@ -25,16 +26,6 @@ std::string patternOf(std::size_t size) {
 }
 
 int byteAt(const std::string& bytes, std::size_t at) { return static_cast<unsigned char>(bytes[at]); }
-
-template <typename Operation>
-int codeOf(Operation operation) {
-  try {
-    operation();
-  } catch (const ProgramError& error) {
-    return error.code();
-  }
-  return 0;
-}
 
 class PosixFileSystemTest : public ::testing::Test {
  protected:

@@ -8,19 +8,10 @@
 #include "dialogue/program_error.h"
 #include "platform/scratch_directory.h"
 #include "support/stand_in_spooler.h"
+#include "support/error_code_of.h"
 
 namespace kartovan {
 namespace {
-
-template <typename Operation>
-int codeOf(Operation operation) {
-  try {
-    operation();
-  } catch (const ProgramError& error) {
-    return error.code();
-  }
-  return 0;
-}
 
 TEST(PrintSpoolerTest, ReportNamesADefaultDestinationOnlyWithOneName) {
   const struct {

@@ -14,21 +14,12 @@
 #include "platform/file_descriptor.h"
 #include "platform/scratch_directory.h"
 #include "support/stand_in_spooler.h"
+#include "support/error_code_of.h"
 
 namespace kartovan {
 namespace {
 
 using namespace std::chrono_literals;
-
-template <typename Operation>
-int codeOf(Operation operation) {
-  try {
-    operation();
-  } catch (const ProgramError& error) {
-    return error.code();
-  }
-  return 0;
-}
 
 constexpr int kReady = LP_PBUSY | LP_PACK | LP_PSELECD | LP_PERRORP;
 

@@ -3,18 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "dialogue/program_error.h"
+#include "support/error_code_of.h"
 
 namespace kartovan {
 namespace {
-
-int codeOf(const auto& operation) {
-  try {
-    operation();
-  } catch (const ProgramError& error) {
-    return error.code();
-  }
-  return 0;
-}
 
 TEST(FakeFileSystem, FaultsAndOpenFiles) {
   FakeFileSystem fs;
