@@ -10,8 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,8 +23,13 @@
 #include "gridding/grid_estimation.h"
 #include "gridding/idw_estimator.h"
 #include "gridding/idw_row_estimator.h"
+#include "gridding/processor_count.h"
 #include "platform/posix_file_system.h"
 #include "platform/scratch_directory.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace kartovan {
 namespace {
@@ -77,7 +84,7 @@ std::vector<Real> steppedPositions(Real first, Real step, int nodes) {
   return positions;
 }
 
-std::size_t allThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+std::size_t allThreads() { return processorsAvailable(); }
 
 // Rows 0 to rows - 1 split among `threads` threads, row r to thread r % threads.
 template <class PerThread>
@@ -144,6 +151,90 @@ BENCHMARK(BM_LaneKernelRows)
     ->Args({1000, 1, 1, kAvx2})->Args({1000, 1, 1, kAvx512})
     ->Args({1000, 0, 0, kAvx2})->Args({1000, 0, 0, kAvx512})->Args({1000, 0, 1, kAvx2})->Args({1000, 0, 1, kAvx512})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#if defined(__x86_64__)
+// The divisions alone that the AVX2 kernel performs for a row, on the same
+// operands: for every block of 16 nodes and every point that some node of
+// the block has within the radius, 1/w and Z/w in each lane (w = +infinity
+// where the point is not used), and for weights 1/d the square root first.
+// Returns the seconds the divisions took.
+__attribute__((target("avx2"))) double divisionsOfRow(const InverseDistanceInput& input,
+                                                       const std::vector<Real>& rowX, Real nodeY,
+                                                       std::vector<float>& w, std::vector<float>& z) {
+  constexpr std::size_t kBlock = 16;
+  w.clear();
+  z.clear();
+  for (std::size_t first = 0; first < rowX.size(); first += kBlock) {
+    for (std::size_t j = 0; j < input.x.size(); ++j) {
+      const Real dy = nodeY - input.y[j];
+      const Real dySquared = dy * dy;
+      if (dySquared > input.squaredSearchRadius) continue;
+      float lanes[kBlock];
+      bool any = false;
+      for (std::size_t lane = 0; lane < kBlock; ++lane) {
+        const Real dx = rowX[std::min(first + lane, rowX.size() - 1)] - input.x[j];
+        const Real d = dx * dx + dySquared;
+        const bool used = d <= input.squaredSearchRadius && !(d < input.coincidenceDistanceSquared);
+        any = any || d <= input.squaredSearchRadius;
+        lanes[lane] = used ? d : std::numeric_limits<float>::infinity();
+      }
+      if (!any) continue;
+      w.insert(w.end(), lanes, lanes + kBlock);
+      z.push_back(input.z[j]);
+    }
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const __m256 one = _mm256_set1_ps(1);
+  __m256 a0 = _mm256_setzero_ps(), a1 = a0, b0 = a0, b1 = a0;
+  for (std::size_t k = 0; k < z.size(); ++k) {
+    __m256 w0 = _mm256_loadu_ps(&w[k * kBlock]);
+    __m256 w1 = _mm256_loadu_ps(&w[k * kBlock + 8]);
+    if (input.weightByDistance) {
+      w0 = _mm256_sqrt_ps(w0);
+      w1 = _mm256_sqrt_ps(w1);
+    }
+    const __m256 zz = _mm256_set1_ps(z[k]);
+    a0 = _mm256_add_ps(a0, _mm256_div_ps(one, w0));
+    a1 = _mm256_add_ps(a1, _mm256_div_ps(one, w1));
+    b0 = _mm256_add_ps(b0, _mm256_div_ps(zz, w0));
+    b1 = _mm256_add_ps(b1, _mm256_div_ps(zz, w1));
+  }
+  float sums[8];
+  _mm256_storeu_ps(sums, _mm256_add_ps(_mm256_add_ps(a0, a1), _mm256_add_ps(b0, b1)));
+  benchmark::DoNotOptimize(sums[0]);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The AVX2 kernel's rows on one thread against the floor its divisions set
+// (divisionsOfRow): "share of floor" is the floor's time over the kernel's,
+// both over all rows in the same run. Arguments: nodes per side, 1
+// for weights 1/d.
+void BM_LaneKernelAgainstDivisionFloor(benchmark::State& state) {
+  if (!laneKernelSupported(LaneKernel::kAvx2)) {
+    state.SkipWithError("kernel not supported by this processor");
+    return;
+  }
+  const int nodes = static_cast<int>(state.range(0));
+  const InverseDistanceInput input = inputFor(nodes, state.range(1) == 1);
+  const std::vector<Real> rowX = steppedPositions(0, increment(nodes), nodes);
+  const std::vector<Real> rowY = steppedPositions(kExtent, -increment(nodes), nodes);
+  InverseDistanceRowEstimator estimator(input, LaneKernel::kAvx2);
+  std::vector<NodeRecord> records(rowX.size());
+  std::vector<float> w, z;
+  double kernelSeconds = 0;
+  double floorSeconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (Real nodeY : rowY) benchmark::DoNotOptimize(estimator.estimateRow(rowX, nodeY, records));
+    kernelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (Real nodeY : rowY) floorSeconds += divisionsOfRow(input, rowX, nodeY, w, z);
+  }
+  state.counters["kernel s"] = kernelSeconds / static_cast<double>(state.iterations());
+  state.counters["floor s"] = floorSeconds / static_cast<double>(state.iterations());
+  state.counters["share of floor"] = floorSeconds / kernelSeconds;
+}
+BENCHMARK(BM_LaneKernelAgainstDivisionFloor)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
 
 class SilentTerminal : public Terminal {
  public:

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "dialogue/error_recovery.h"
@@ -13,6 +12,7 @@
 #include "dialogue/session.h"
 #include "dialogue/time_text.h"
 #include "dialogue/checked_real.h"
+#include "gridding/processor_count.h"
 #include "gridding/row_computer.h"
 #include "gridding/row_pipeline.h"
 #include "gridding/trend_surface.h"
@@ -47,8 +47,7 @@ std::size_t automaticThreads(const ProgramState& state) {
                              : std::max<double>(1, state.acceptedCount);
   const double work = std::max<double>(0, state.rows) * static_cast<double>(nodesPerRow(state)) * perNode;
   if (work < kWorkWorthThreads) return 0;
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::min<std::size_t>(cores, static_cast<std::size_t>(state.rows));
+  return std::min<std::size_t>(processorsAvailable(), static_cast<std::size_t>(state.rows));
 }
 
 class GridWriter {

@@ -66,6 +66,7 @@ void InverseDistanceRowEstimator::selectPointsFor(Real nodeY) {
   pointX_.clear();
   pointDySquared_.clear();
   pointZ_.clear();
+  mayCoincide_.clear();
   for (std::size_t j = 0; j < input_.x.size(); ++j) {
     const Real dy = nodeY - input_.y[j];
     const Real dySquared = dy * dy;
@@ -73,6 +74,7 @@ void InverseDistanceRowEstimator::selectPointsFor(Real nodeY) {
     // (rounding is monotonic), so a point with dy^2 beyond the radius is
     // skipped at every node, as the one-node loop skips it.
     if (dySquared > input_.squaredSearchRadius) continue;
+    if (dySquared < input_.coincidenceDistanceSquared) mayCoincide_.push_back(static_cast<std::uint32_t>(pointX_.size()));
     pointX_.push_back(input_.x[j]);
     pointDySquared_.push_back(dySquared);
     pointZ_.push_back(input_.z[j]);
@@ -105,6 +107,8 @@ std::size_t InverseDistanceRowEstimator::estimateRow(std::span<const Real> nodeX
   points.dySquared = pointDySquared_.data();
   points.z = pointZ_.data();
   points.count = pointX_.size();
+  points.mayCoincide = mayCoincide_.data();
+  points.mayCoincideCount = mayCoincide_.size();
   points.squaredSearchRadius = input_.squaredSearchRadius;
   points.coincidenceDistanceSquared = input_.coincidenceDistanceSquared;
   points.weightByDistance = input_.weightByDistance;

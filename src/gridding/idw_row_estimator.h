@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -41,6 +42,7 @@ class InverseDistanceRowEstimator {
 
   // Scratch space, reused from row to row.
   std::vector<Real> pointX_, pointDySquared_, pointZ_;
+  std::vector<std::uint32_t> mayCoincide_;
   std::vector<Real> nodeX_, weightSum_, weightedSum_, count_, coincidentZ_;
   std::vector<unsigned char> coincident_;
 };

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -181,6 +182,10 @@ TEST(InverseDistanceRows, EveryKernelGivesTheRecordsOfTheOneNodeLoop) {
   expectSameAsOneNodeLoop(zeroRadius, "radius 0");
   DataSet noPoints = randomPoints(9, 0, 1, false);
   expectSameAsOneNodeLoop(noPoints, "no points");
+  // No squared distance is beyond a NaN radius, so every point is used.
+  DataSet nanRadius = latticePoints(14, false);
+  nanRadius.squaredRadius = std::numeric_limits<Real>::quiet_NaN();
+  expectSameAsOneNodeLoop(nanRadius, "NaN radius");
 }
 
 TEST(InverseDistanceRows, AnErrorStopsTheRowAtTheNodeWhereTheOneNodeLoopRaisesIt) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "dialogue/real.h"
 
@@ -28,6 +29,11 @@ struct LaneRowPoints {
   const Real* dySquared = nullptr;  // (node Y - Y)^2 of each point, rounded as the one-node loop rounds it
   const Real* z = nullptr;
   std::size_t count = 0;
+  // The positions, ascending, of the points whose dy^2 lies below the
+  // coincidence distance squared: the only ones that can be coincident with
+  // a node of the row.
+  const std::uint32_t* mayCoincide = nullptr;
+  std::size_t mayCoincideCount = 0;
   Real squaredSearchRadius = 0;
   Real coincidenceDistanceSquared = 0;
   bool weightByDistance = false;  // w = sqrt(d^2), else w = d^2

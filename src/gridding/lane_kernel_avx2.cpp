@@ -23,6 +23,7 @@ namespace {
 struct Avx2Lanes {
   using Vec = __m256;
   using Mask = __m256;
+  using Count = __m256i;  // per lane, 32-bit
   static constexpr std::size_t kLanes = 8;
   static constexpr int kAllLanes = 0xFF;
 
@@ -36,8 +37,7 @@ struct Avx2Lanes {
   static Vec sqrt(Vec v) { return _mm256_sqrt_ps(v); }
 
   static Mask noLanes() { return _mm256_setzero_ps(); }
-  // !(a > b): true for an unordered pair, as the scalar test is.
-  static Mask notGreater(Vec a, Vec b) { return _mm256_cmp_ps(a, b, _CMP_NGT_UQ); }
+  static Mask lessOrEqual(Vec a, Vec b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
   static Mask less(Vec a, Vec b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
   static Mask both(Mask a, Mask b) { return _mm256_and_ps(a, b); }
   static Mask either(Mask a, Mask b) { return _mm256_or_ps(a, b); }
@@ -45,8 +45,11 @@ struct Avx2Lanes {
   static bool none(Mask m) { return _mm256_movemask_ps(m) == 0; }
   static bool any(Mask m) { return _mm256_movemask_ps(m) != 0; }
   static bool all(Mask m) { return _mm256_movemask_ps(m) == kAllLanes; }
-  static Vec keep(Mask m, Vec v) { return _mm256_and_ps(m, v); }
   static Vec select(Mask m, Vec a, Vec b) { return _mm256_blendv_ps(b, a, m); }
+  static Count noCount() { return _mm256_setzero_si256(); }
+  // A true lane is all ones, -1 as an integer.
+  static Count countIf(Count c, Mask m) { return _mm256_sub_epi32(c, _mm256_castps_si256(m)); }
+  static void storeCount(float* to, Count c) { _mm256_storeu_ps(to, _mm256_cvtepi32_ps(c)); }
   static void storeMask(unsigned char* to, Mask m) {
     const int bits = _mm256_movemask_ps(m);
     for (std::size_t i = 0; i < kLanes; ++i) to[i] = static_cast<unsigned char>((bits >> i) & 1);

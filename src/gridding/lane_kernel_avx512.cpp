@@ -23,6 +23,7 @@ namespace {
 struct Avx512Lanes {
   using Vec = __m512;
   using Mask = __mmask16;
+  using Count = __m512i;  // per lane, 32-bit
   static constexpr std::size_t kLanes = 16;
   static constexpr Mask kAllLanes = 0xFFFF;
 
@@ -38,8 +39,7 @@ struct Avx512Lanes {
   static Vec sqrt(Vec v) { return _mm512_maskz_sqrt_ps(kAllLanes, v); }
 
   static Mask noLanes() { return 0; }
-  // !(a > b): true for an unordered pair, as the scalar test is.
-  static Mask notGreater(Vec a, Vec b) { return _mm512_cmp_ps_mask(a, b, _CMP_NGT_UQ); }
+  static Mask lessOrEqual(Vec a, Vec b) { return _mm512_cmp_ps_mask(a, b, _CMP_LE_OQ); }
   static Mask less(Vec a, Vec b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
   static Mask both(Mask a, Mask b) { return static_cast<Mask>(a & b); }
   static Mask either(Mask a, Mask b) { return static_cast<Mask>(a | b); }
@@ -47,8 +47,11 @@ struct Avx512Lanes {
   static bool none(Mask m) { return m == 0; }
   static bool any(Mask m) { return m != 0; }
   static bool all(Mask m) { return m == kAllLanes; }
-  static Vec keep(Mask m, Vec v) { return _mm512_maskz_mov_ps(m, v); }
   static Vec select(Mask m, Vec a, Vec b) { return _mm512_mask_blend_ps(m, b, a); }
+  static Count noCount() { return _mm512_setzero_si512(); }
+  static Count countIf(Count c, Mask m) { return _mm512_mask_add_epi32(c, m, c, _mm512_set1_epi32(1)); }
+  // Zero-masked, for the reason given at sqrt.
+  static void storeCount(float* to, Count c) { _mm512_storeu_ps(to, _mm512_maskz_cvtepi32_ps(kAllLanes, c)); }
   static void storeMask(unsigned char* to, Mask m) {
     for (std::size_t i = 0; i < kLanes; ++i) to[i] = static_cast<unsigned char>((m >> i) & 1);
   }

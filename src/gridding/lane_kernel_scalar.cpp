@@ -13,6 +13,7 @@ namespace {
 struct ScalarLanes {
   using Vec = float;
   using Mask = bool;
+  using Count = int;
   static constexpr std::size_t kLanes = 1;
 
   static Vec load(const float* from) { return *from; }
@@ -25,7 +26,7 @@ struct ScalarLanes {
   static Vec sqrt(Vec v) { return std::sqrt(v); }
 
   static Mask noLanes() { return false; }
-  static Mask notGreater(Vec a, Vec b) { return !(a > b); }
+  static Mask lessOrEqual(Vec a, Vec b) { return a <= b; }
   static Mask less(Vec a, Vec b) { return a < b; }
   static Mask both(Mask a, Mask b) { return a && b; }
   static Mask either(Mask a, Mask b) { return a || b; }
@@ -33,8 +34,10 @@ struct ScalarLanes {
   static bool none(Mask m) { return !m; }
   static bool any(Mask m) { return m; }
   static bool all(Mask m) { return m; }
-  static Vec keep(Mask m, Vec v) { return m ? v : 0.0f; }
   static Vec select(Mask m, Vec a, Vec b) { return m ? a : b; }
+  static Count noCount() { return 0; }
+  static Count countIf(Count c, Mask m) { return m ? c + 1 : c; }
+  static void storeCount(float* to, Count c) { *to = static_cast<float>(c); }
   static void storeMask(unsigned char* to, Mask m) { *to = m ? 1 : 0; }
 };
 

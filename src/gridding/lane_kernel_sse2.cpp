@@ -22,6 +22,7 @@ namespace {
 struct Sse2Lanes {
   using Vec = __m128;
   using Mask = __m128;
+  using Count = __m128i;  // per lane, 32-bit
   static constexpr std::size_t kLanes = 4;
   static constexpr int kAllLanes = 0xF;
 
@@ -35,8 +36,7 @@ struct Sse2Lanes {
   static Vec sqrt(Vec v) { return _mm_sqrt_ps(v); }
 
   static Mask noLanes() { return _mm_setzero_ps(); }
-  // !(a > b): true for an unordered pair, as the scalar test is.
-  static Mask notGreater(Vec a, Vec b) { return _mm_cmpngt_ps(a, b); }
+  static Mask lessOrEqual(Vec a, Vec b) { return _mm_cmple_ps(a, b); }
   static Mask less(Vec a, Vec b) { return _mm_cmplt_ps(a, b); }
   static Mask both(Mask a, Mask b) { return _mm_and_ps(a, b); }
   static Mask either(Mask a, Mask b) { return _mm_or_ps(a, b); }
@@ -44,8 +44,11 @@ struct Sse2Lanes {
   static bool none(Mask m) { return _mm_movemask_ps(m) == 0; }
   static bool any(Mask m) { return _mm_movemask_ps(m) != 0; }
   static bool all(Mask m) { return _mm_movemask_ps(m) == kAllLanes; }
-  static Vec keep(Mask m, Vec v) { return _mm_and_ps(m, v); }
   static Vec select(Mask m, Vec a, Vec b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+  static Count noCount() { return _mm_setzero_si128(); }
+  // A true lane is all ones, -1 as an integer.
+  static Count countIf(Count c, Mask m) { return _mm_sub_epi32(c, _mm_castps_si128(m)); }
+  static void storeCount(float* to, Count c) { _mm_storeu_ps(to, _mm_cvtepi32_ps(c)); }
   static void storeMask(unsigned char* to, Mask m) {
     const int bits = _mm_movemask_ps(m);
     for (std::size_t i = 0; i < kLanes; ++i) to[i] = static_cast<unsigned char>((bits >> i) & 1);
