@@ -1,6 +1,8 @@
 #include "dialogue/significant_digits.h"
 
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,11 +20,21 @@ constexpr int kMaxExactPower = 22;
 // Digit counts whose scaled values stay well inside double's exact integers.
 constexpr int kMaxFastCount = 15;
 
-constexpr double kLog10Of2 = 0.30102999566398119521;
+constexpr int kMaxExactFloatScale = 12;
 
-// value x 10^power; `roundings` counts the rounded operations, each of
+// value x 10^power, for a value that is a float; `roundings` counts the rounded operations, each of
 // which adds at most half an ulp of relative error.
 double scaleByPowerOfTen(double value, int power, int& roundings) {
+  if (power >= 0 && power <= kMaxExactPower) {  // the common case: one step
+    // A float's 24-bit mantissa times 5^power (2^power only moves the
+    // exponent) fits double's 53 bits while 5^power < 2^29: exact.
+    roundings = power <= kMaxExactFloatScale ? 0 : 1;
+    return value * kExactPowers[power];
+  }
+  if (power < 0 && power >= -kMaxExactPower) {
+    roundings = 1;
+    return value / kExactPowers[-power];
+  }
   roundings = 0;
   for (; power > kMaxExactPower; power -= kMaxExactPower, ++roundings) value *= 1e22;
   for (; power < -kMaxExactPower; power += kMaxExactPower, ++roundings) value /= 1e22;
@@ -36,12 +48,26 @@ double scaleByPowerOfTen(double value, int power, int& roundings) {
   return value;
 }
 
+// "00" to "99", two characters each.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 void writeDigits(std::uint64_t number, int count, char* digits) {
-  for (int i = count - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + number % 10);
-    number /= 10;
+  int i = count;
+  for (; i >= 2; i -= 2) {
+    const auto pair = static_cast<std::size_t>(number % 100) * 2;
+    number /= 100;
+    digits[i - 2] = kDigitPairs[pair];
+    digits[i - 1] = kDigitPairs[pair + 1];
   }
+  if (i == 1) digits[0] = static_cast<char>('0' + number % 10);
 }
+
+// floor(log10(2^e)) for the binary exponents of floats and far beyond
+// (exact for |e| up to 2620).
+int floorLog10OfPowerOfTwo(int e) { return (e * 78913) >> 18; }
 
 // Scales the magnitude in double precision so that `count` digits stand in
 // front of the point and rounds by the fraction. The float is exact in
@@ -50,10 +76,13 @@ void writeDigits(std::uint64_t number, int count, char* digits) {
 // and the exact expansion decides.
 bool roundInDouble(float magnitude, int count, char* digits, int& exponent) {
   const double value = magnitude;
-  int binaryExponent = 0;
-  std::frexp(value, &binaryExponent);  // value in [2^(b-1), 2^b)
+  // value lies in [2^(b-1), 2^b): b from the float's exponent field, for a
+  // subnormal from the double's.
+  const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+  int binaryExponent = static_cast<int>(bits >> 23) - 126;
+  if ((bits >> 23) == 0) std::frexp(value, &binaryExponent);
   // floor(log10(value)) is this estimate or one more.
-  int decimal = static_cast<int>(std::floor((binaryExponent - 1) * kLog10Of2));
+  int decimal = floorLog10OfPowerOfTwo(binaryExponent - 1);
 
   int roundings = 0;
   double scaled = scaleByPowerOfTen(value, count - 1 - decimal, roundings);
