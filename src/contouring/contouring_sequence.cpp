@@ -12,15 +12,13 @@
 
 namespace kartovan {
 
-namespace {
-
-void computeRanges(ContouringState& c) {
+void computeContourRanges(ContouringState& c) {
   c.xRange = checkedReal(c.xMaximum - c.xMinimum);
   c.yRange = checkedReal(c.yMaximum - c.yMinimum);
   c.zRange = checkedReal(c.zMaximum - c.zMinimum);
 }
 
-void computeLevels(ContouringState& c) {
+void computeContourLevels(ContouringState& c) {
   const ContourLevels levels = contourLevels(c.zMinimum, c.zRange);
   c.classCount = kContourClassCount;
   c.contourInterval = levels.interval;
@@ -28,17 +26,15 @@ void computeLevels(ContouringState& c) {
   c.highestContour = levels.highest;
 }
 
-}  // namespace
-
 void runContouring(Session& session) {
   ContouringState& contouring = session.state.contouring;
   screenTitle(session, "Contouring Sequence");
   const int displayRow = session.console.row();
   if (!readGridSaveFile(session)) return;
 
-  runStep(session, FailingStep::kContourLevels, [&] { computeRanges(contouring); });
+  runStep(session, FailingStep::kContourLevels, [&] { computeContourRanges(contouring); });
   showCharacteristics(session, displayRow);
-  runStep(session, FailingStep::kContourLevels, [&] { computeLevels(contouring); });
+  runStep(session, FailingStep::kContourLevels, [&] { computeContourLevels(contouring); });
   showContourLevels(session);
   session.screen.endLine();
 

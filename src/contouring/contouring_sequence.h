@@ -5,7 +5,15 @@
 namespace kartovan {
 
 class Session;
+struct ContouringState;
 
 void runContouring(Session& session);
+
+// The steps of the sequence after the header is read that need no screen:
+// the X, Y and Z ranges (error 6 beyond the real range), then the contour
+// interval, the lowest and the highest contour value (error 11 for a Z
+// range of zero).
+void computeContourRanges(ContouringState& contouring);
+void computeContourLevels(ContouringState& contouring);
 
 }  // namespace kartovan

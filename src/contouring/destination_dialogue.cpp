@@ -54,7 +54,7 @@ Integer askCharactersPerPanel(Session& session) {
     const Integer answer = askIntegerAt(session, "Enter the maximum number of characters/panel <80>", 60);
     if (const std::optional<Integer> accepted = judgeCharactersPerPanel(answer)) return *accepted;
     errorTone(session, kShortTone);
-    printLine(session, "ERROR--characters/panel must be at least 16");
+    printLine(session, kCharactersPerPanelRefusedMessage);
   }
 }
 

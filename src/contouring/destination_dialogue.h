@@ -26,6 +26,7 @@ std::string normaliseDestination(std::string answer);
 
 // Answers below 1 take the default 80; 1 to 15 are refused (nothing).
 std::optional<Integer> judgeCharactersPerPanel(Integer answer);
+inline constexpr std::string_view kCharactersPerPanelRefusedMessage = "ERROR--characters/panel must be at least 16";
 
 // Asks the destination (a file name is confirmed, and the grid-save file
 // itself is refused because every panel reads it again), the characters per

@@ -70,7 +70,7 @@ bool readGridSaveFile(Session& session) {
   const bool empty = runStep(session, FailingStep::kReadGridSaveHeader, [&] { return reader.atEnd(); });
   if (empty) {
     errorTone(session, kShortTone);
-    session.screen.printText("ERROR--Grid-save file empty");
+    session.screen.printText(kEmptyGridSaveMessage);
     session.screen.endLine();
     closeGridSaveFile(session);
     return false;

@@ -3,6 +3,8 @@
 // state and, for a trend-surface grid, widen the Z range to the node values.
 #pragma once
 
+#include <string_view>
+
 #include "dialogue/real.h"
 
 namespace kartovan {
@@ -17,6 +19,8 @@ bool scansNodeValues(Real algorithmNumber);
 
 // Copies the title and the 22 header fields into the contouring state.
 void storeHeader(ContouringState& contouring, const GridSaveTitleAndHeader& header);
+
+inline constexpr std::string_view kEmptyGridSaveMessage = "ERROR--Grid-save file empty";
 
 // Reads the grid-save file named in the program state and closes it again.
 // False when the file is empty: the message has been shown and the

@@ -142,7 +142,7 @@ class MapDrawing {
     for (int panel = 1; panel <= geometry_.panelCount; ++panel) {
       if (!drawPanel(static_cast<Integer>(panel), leadIn)) {
         errorTone(session_, kShortTone);
-        session_.screen.printText("ERROR--input grid-save file internal error");
+        session_.screen.printText(kGridSaveInternalErrorMessage);
         session_.screen.endLine();
         return MapOutcome::kGridSaveFileEnded;
       }

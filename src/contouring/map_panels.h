@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "dialogue/real.h"
 
@@ -43,6 +44,8 @@ std::string edgeMarkerLine(bool firstPanel, bool lastPanel, Integer lastWidth);
 // The X-minimum under the left edge and the X-maximum behind the right edge,
 // at least one blank after an X-minimum text that reaches past the edge.
 std::string edgeLabelLine(bool firstPanel, bool lastPanel, Integer lastWidth, Real xMinimum, Real xMaximum);
+
+inline constexpr std::string_view kGridSaveInternalErrorMessage = "ERROR--input grid-save file internal error";
 
 enum class MapOutcome { kDrawn, kGridSaveFileEnded };
 

@@ -62,63 +62,66 @@ RecoveryOutcome outcomeFor(int code, FailingStep step) {
   }
 }
 
-void recoverFromError(Session& session, const ProgramError& error, bool retryPossible) {
-  const int code = error.code();
-  const FailingStep step = error.step();
-  errorTone(session, kLongTone);
-  session.screen.endLine();
-
-  if (!retryPossible && outcomeFor(code, step) == RecoveryOutcome::kRetry) {
-    nonRecoverableReport(session, error);
-    endTail(session);
-  }
-
+std::string_view recoveryMessage(int code, FailingStep step) {
   switch (code) {
     case kDeviceTimeout:
     case kDeviceFault:
-      printLine(session, "ERROR--Line Printer is not ready.");
-      retryTail(session);
-      return;
+      return "ERROR--Line Printer is not ready.";
     case kOutOfPaper:
-      printLine(session, "ERROR--Line Printer is out of paper");
-      retryTail(session);
-      return;
+      return "ERROR--Line Printer is out of paper";
     case kBadFileName:
     case kFileNotFound:
       switch (outcomeFor(code, step)) {
         case RecoveryOutcome::kResumeAtControlPointQuestion:
-          printLine(session, "ERROR--Control Point file not found--please respecify");
-          throw ResumeRequest{ResumePoint::kControlPointFileQuestion};
+          return "ERROR--Control Point file not found--please respecify";
         case RecoveryOutcome::kResumeAtExistingFileQuestion:
-          printLine(session, "ERROR--Grid-save file not found--please respecify");
-          throw ResumeRequest{ResumePoint::kExistingFileQuestion};
         case RecoveryOutcome::kNewGridSaveName:
-          printLine(session, "ERROR--Grid-save file not found--please respecify");
-          askNewGridSaveName(session);
-          return;
+          return "ERROR--Grid-save file not found--please respecify";
         default:
-          nonRecoverableReport(session, error);
-          endTail(session);
+          return "";
       }
     case kDiskFull:
-      printLine(session, "ERROR--Disk is full.");
-      endTail(session);
+      return "ERROR--Disk is full.";
     case kDeviceUnavailable:
-      printLine(session, "ERROR--Device specified is unavialable.");
-      endTail(session);
+      return "ERROR--Device specified is unavialable.";
     case kDiskWriteProtected:
-      printLine(session, "ERROR--Disk is write-protected.");
-      retryTail(session);
-      return;
+      return "ERROR--Disk is write-protected.";
     case kDiskNotReady:
-      printLine(session, "ERROR--Disk drive is not ready.");
+      return "ERROR--Disk drive is not ready.";
+    case kDiskMediaError:
+      return "ERROR--Media error--disk is probably bad.";
+    default:
+      return "";
+  }
+}
+
+void recoverFromError(Session& session, const ProgramError& error, bool retryPossible) {
+  if (session.errorsEndRun) throw error;
+  const int code = error.code();
+  const FailingStep step = error.step();
+  const RecoveryOutcome outcome = outcomeFor(code, step);
+  const std::string_view message = recoveryMessage(code, step);
+  errorTone(session, kLongTone);
+  session.screen.endLine();
+
+  if (message.empty() || (!retryPossible && outcome == RecoveryOutcome::kRetry)) {
+    nonRecoverableReport(session, error);
+    endTail(session);
+  }
+
+  printLine(session, message);
+  switch (outcome) {
+    case RecoveryOutcome::kRetry:
       retryTail(session);
       return;
-    case kDiskMediaError:
-      printLine(session, "ERROR--Media error--disk is probably bad.");
-      endTail(session);
-    default:
-      nonRecoverableReport(session, error);
+    case RecoveryOutcome::kResumeAtControlPointQuestion:
+      throw ResumeRequest{ResumePoint::kControlPointFileQuestion};
+    case RecoveryOutcome::kResumeAtExistingFileQuestion:
+      throw ResumeRequest{ResumePoint::kExistingFileQuestion};
+    case RecoveryOutcome::kNewGridSaveName:
+      askNewGridSaveName(session);
+      return;
+    case RecoveryOutcome::kEnd:
       endTail(session);
   }
 }

@@ -44,6 +44,10 @@ class Session {
   ScreenChannel screen{console};
   Devices devices;
   OpenFiles files;
+  // When set, a failing step does not go to the error recovery's screens:
+  // the ProgramError, with its step, leaves the step to the caller. The
+  // companion program runs the sequences' steps this way.
+  bool errorsEndRun = false;
 
   Terminal& terminal() { return devices.terminal; }
 };

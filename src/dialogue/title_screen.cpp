@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "dialogue/program_version.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 
@@ -46,7 +47,7 @@ constexpr std::array<TextRow, 16> kExplanation = {{
 void showTitleScreen(Session& session) {
   OutputChannel& screen = session.screen;
   session.console.clear();
-  screen.printText(std::string(31, '=') + "KARTOVAN Ver. 2.0" + std::string(32, '='));
+  screen.printText(std::string(31, '=') + "KARTOVAN Ver. " + std::string(kProgramVersion) + std::string(32, '='));
   screen.tab(31);
   screen.printText("Contour maps from scattered points");
   screen.endLine();

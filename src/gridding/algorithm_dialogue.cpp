@@ -36,9 +36,9 @@ Real askAlgorithmNumber(Session& session) {
     const std::string answer = askTextAt(session, "Enter algorithm number for gridding <2>", 60, "= ");
     const Real number =
         runStep(session, FailingStep::kAlgorithmDialogue, [&] { return algorithmNumberFor(answer); });
-    if (number >= 1.0f && number <= 3.0f) return number;
+    if (isAlgorithmNumberAccepted(number)) return number;
     errorTone(session, kShortTone);
-    printLine(session, "ERROR--please choose a number between 1 and 3");
+    printLine(session, kAlgorithmRefusedMessage);
   }
 }
 
@@ -48,9 +48,9 @@ bool askPolynomialOrder(Session& session) {
   session.screen.endLine();
   const Integer order = askInteger(session, "Enter the order of the polynomial surface <0>       = ", PromptForm::kPlain);
   session.state.polynomialOrder = order;
-  if (order >= 0 && order <= kHighestPolynomialOrder) return true;
+  if (isPolynomialOrderAccepted(order)) return true;
   errorTone(session, kShortTone);
-  printLine(session, "ERROR--polynomial order must be between 0 and 8");
+  printLine(session, kOrderRefusedMessage);
   return false;
 }
 
@@ -78,8 +78,7 @@ void askSearchRadius(Session& session) {
     session.screen.endLine();
     state.searchRadius = askNumberAt(session, "Enter Search Radius for control points (in map units)", 60);
   }
-  state.squaredSearchRadius = runStep(session, FailingStep::kAlgorithmDialogue,
-                                      [&] { return checkedProduct(state.searchRadius, state.searchRadius); });
+  runStep(session, FailingStep::kAlgorithmDialogue, [&] { storeSquaredSearchRadius(state); });
 }
 
 // The pause for a disk change; afterwards the cursor goes back to the empty
@@ -99,12 +98,22 @@ Integer coefficientCountFor(Integer order) { return static_cast<Integer>((order 
 
 Real algorithmNumberFor(const std::string& answer) { return answer.empty() ? 2.0f : parseNumber(answer); }
 
+bool isAlgorithmNumberAccepted(Real number) { return number >= 1.0f && number <= 3.0f; }
+
+bool asksPolynomial(Real algorithmNumber) { return algorithmNumber == 3.0f; }
+
+bool isPolynomialOrderAccepted(Integer order) { return order >= 0 && order <= kHighestPolynomialOrder; }
+
+void storeSquaredSearchRadius(ProgramState& state) {
+  state.squaredSearchRadius = checkedProduct(state.searchRadius, state.searchRadius);
+}
+
 void runAlgorithmDialogue(Session& session) {
   ProgramState& state = session.state;
   for (;;) {
     showMenu(session);
     state.algorithmNumber = askAlgorithmNumber(session);
-    if (state.algorithmNumber != 3.0f) {
+    if (!asksPolynomial(state.algorithmNumber)) {
       askSearchRadius(session);
       diskPause(session);
       break;

@@ -22,16 +22,13 @@ Integer nearestInteger(Real value) { return roundToInteger(static_cast<double>(v
 Real spacesBetween(Integer count) { return static_cast<Real>(roundToInteger(static_cast<double>(count) - 1.0)); }
 
 Real askHorizontalSpacing(Session& session) {
-  const std::string answer =
-      askTextAt(session, "Enter horizontal character spacing (H=17.16/inch,L=10/inch) <L>", 70, "= ");
-  const bool compressed = !answer.empty() && (answer[0] == 'H' || answer[0] == 'h');
-  return compressed ? kCompressedSpacing : kNormalSpacing;
+  return horizontalSpacingFor(
+      askTextAt(session, "Enter horizontal character spacing (H=17.16/inch,L=10/inch) <L>", 70, "= "));
 }
 
 Real askVerticalSpacing(Session& session) {
   session.screen.endLine();
-  const Real answer = askNumberAt(session, "Enter vertical character spacing <8>", 60);
-  return answer < 1.0f ? 8.0f : answer;
+  return verticalSpacingFor(askNumberAt(session, "Enter vertical character spacing <8>", 60));
 }
 
 // The scale prompt shows the default scale; an empty answer keeps it.
@@ -65,9 +62,9 @@ Integer askSkipAnswer(Session& session, Integer columns) {
   for (;;) {
     session.screen.endLine();
     const Integer answer = askIntegerAt(session, "Enter column skip factor to improve speed <1>", 60);
-    if (answer <= columns) return answer;
+    if (skipAnswerFits(answer, columns)) return answer;
     errorTone(session, kShortTone);
-    session.screen.printText("ERROR--skip factor cannot be greater than ");
+    session.screen.printText(kSkipFactorTooLargeMessage);
     session.screen.printNumber(columns);
     session.screen.endLine();
   }
@@ -98,7 +95,37 @@ GridGeometry computeGridGeometry(const GridGeometryInput& input) {
   return grid;
 }
 
+Real horizontalSpacingFor(std::string_view answer) {
+  const bool compressed = !answer.empty() && (answer[0] == 'H' || answer[0] == 'h');
+  return compressed ? kCompressedSpacing : kNormalSpacing;
+}
+
+Real verticalSpacingFor(Real answer) { return answer < 1.0f ? 8.0f : answer; }
+
+std::optional<Real> typedScaleFor(const std::string& answer) {
+  if (answer.empty()) return std::nullopt;
+  return parseNumber(answer);
+}
+
+void storeGridGeometry(ProgramState& state, const GridGeometry& grid) {
+  state.mapWidth = grid.mapWidth;
+  state.mapScale = grid.mapScale;
+  state.columns = grid.columns;
+  state.rows = grid.rows;
+  state.xIncrement = grid.xIncrement;
+  state.yIncrement = grid.yIncrement;
+  state.coincidenceDistanceSquared = grid.coincidenceDistanceSquared;
+  state.searchRadius = grid.searchRadius;
+}
+
+bool skipAnswerFits(Integer answer, Integer columns) { return answer <= columns; }
+
 Integer skipFactorFor(Integer answer) { return answer < 2 ? Integer{1} : answer; }
+
+void storeSkipFactor(ProgramState& state, Integer answer) {
+  state.skipFactor = skipFactorFor(answer);
+  state.columnStep = checkedProduct(static_cast<Real>(state.skipFactor), state.xIncrement);
+}
 
 void runMapGeometryDialogue(Session& session) {
   ProgramState& state = session.state;
@@ -119,23 +146,14 @@ void runMapGeometryDialogue(Session& session) {
   const std::string scaleAnswer = askMapScale(session, state.mapScale);
 
   const GridGeometry grid = runStep(session, FailingStep::kMapGeometry, [&] {
-    if (!scaleAnswer.empty()) input.typedScale = parseNumber(scaleAnswer);
+    input.typedScale = typedScaleFor(scaleAnswer);
     return computeGridGeometry(input);
   });
-  state.mapWidth = grid.mapWidth;
-  state.mapScale = grid.mapScale;
-  state.columns = grid.columns;
-  state.rows = grid.rows;
-  state.xIncrement = grid.xIncrement;
-  state.yIncrement = grid.yIncrement;
-  state.coincidenceDistanceSquared = grid.coincidenceDistanceSquared;
-  state.searchRadius = grid.searchRadius;
+  storeGridGeometry(state, grid);
   showGrid(session, grid);
 
-  state.skipFactor = skipFactorFor(askSkipAnswer(session, state.columns));
-  state.columnStep = runStep(session, FailingStep::kMapGeometry, [&] {
-    return checkedProduct(static_cast<Real>(state.skipFactor), state.xIncrement);
-  });
+  const Integer skipAnswer = askSkipAnswer(session, state.columns);
+  runStep(session, FailingStep::kMapGeometry, [&] { storeSkipFactor(state, skipAnswer); });
 }
 
 }  // namespace kartovan

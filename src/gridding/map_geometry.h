@@ -4,12 +4,15 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "dialogue/real.h"
 
 namespace kartovan {
 
 class Session;
+struct ProgramState;
 
 // Horizontal character spacings: the "H" answer and every other one.
 inline constexpr Real kCompressedSpacing = 17.16f;
@@ -46,8 +49,25 @@ Real defaultMapScale(Real xRange);
 // error 6 for a result beyond the real or integer range.
 GridGeometry computeGridGeometry(const GridGeometryInput& input);
 
+// The answers of the dialogue as the values they give:
+// only an answer beginning with "H" or "h" selects 17.16 characters per inch;
+Real horizontalSpacingFor(std::string_view answer);
+// a vertical spacing below 1 becomes 8;
+Real verticalSpacingFor(Real answer);
+// an empty scale answer keeps the default scale, any other is parseNumber'd.
+std::optional<Real> typedScaleFor(const std::string& answer);
+
+// Stores the geometry in the program state.
+void storeGridGeometry(ProgramState& state, const GridGeometry& grid);
+
+// A skip answer is refused when it exceeds the number of columns.
+bool skipAnswerFits(Integer answer, Integer columns);
+inline constexpr std::string_view kSkipFactorTooLargeMessage = "ERROR--skip factor cannot be greater than ";
 // The skip factor an accepted answer gives: answers below 2 become 1.
 Integer skipFactorFor(Integer answer);
+// Stores the skip factor of an accepted answer and the column step it
+// gives; error 6 when the step lies beyond the real range.
+void storeSkipFactor(ProgramState& state, Integer answer);
 
 // Asks the character spacings, the map scale and the skip factor, shows the
 // grid they give and stores the geometry in the program state.

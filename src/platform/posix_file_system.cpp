@@ -147,8 +147,10 @@ std::unique_ptr<ByteSink> PosixFileSystem::create(const std::string& filespec) {
   refuseUnusableName(filespec);
   FileDescriptor fd(
       openRetryingInterrupts(filespec, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, OsOperation::kCreate));
-  return std::make_unique<PosixOutputFile>(std::move(fd));
+  return fileSinkOn(std::move(fd));
 }
+
+std::unique_ptr<ByteSink> fileSinkOn(FileDescriptor fd) { return std::make_unique<PosixOutputFile>(std::move(fd)); }
 
 bool PosixFileSystem::sameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialogue/devices.h"
+#include "platform/file_descriptor.h"
 
 namespace kartovan {
 
@@ -21,5 +22,8 @@ class PosixFileSystem : public FileSystem {
   // The same text, or two names of one existing file (links, "./name").
   bool sameFile(const std::string& a, const std::string& b) override;
 };
+
+// A sink that writes to `fd` as the files of create() do, and closes it.
+std::unique_ptr<ByteSink> fileSinkOn(FileDescriptor fd);
 
 }  // namespace kartovan

@@ -13,40 +13,16 @@ namespace kartovan {
 
 namespace {
 
-// The limits when none are typed.
-constexpr Real kNoLowerLimit = -1e32f;
-constexpr Real kNoUpperLimit = 1e32f;
-
 void askAreaOfInterest(Session& session) {
   ProgramState& state = session.state;
   const bool wanted = askYesNoAt(session, "Do you want to enter Area of Interest Limits <N>", 60, false);
   // Reset on every run, whatever the answer.
-  state.minimumX = kNoLowerLimit;
-  state.minimumY = kNoLowerLimit;
-  state.maximumX = kNoUpperLimit;
-  state.maximumY = kNoUpperLimit;
+  clearAreaOfInterest(state);
   if (!wanted) return;
   state.minimumX = askNumberAt(session, "Minimum acceptable X-value (latitude) <0.0>", 60);
   state.minimumY = askNumberAt(session, "Minimum acceptable Y-value (longitude) <0.0>", 60);
   state.maximumX = askNumberAt(session, "Maximum acceptable X-value (latitude) <0.0>", 60);
   state.maximumY = askNumberAt(session, "Maximum acceptable Y-vlaue (longitude) <0.0>", 60);
-}
-
-void readControlPoints(Session& session) {
-  FieldReader reader(*session.files.controlPointFile);
-  const LoadEnd end = loadControlPoints(session.state, reader, [&] {
-    throwIfInterrupted();
-    return runStep(session, FailingStep::kReadControlPoint, [&] { return readControlPoint(reader); });
-  });
-  if (end == LoadEnd::kLimitReached) {
-    errorTone(session, kShortTone);
-    printLine(session, "Control points number more than 1000--only first 1000 used");
-  }
-}
-
-void closeControlPointFile(Session& session) {
-  runStep(session, FailingStep::kCloseControlPointFile, [&] { session.files.controlPointFile->close(); });
-  session.files.controlPointFile.reset();
 }
 
 void printCount(Session& session, std::string_view label, Integer count) {
@@ -62,21 +38,21 @@ void printCount(Session& session, std::string_view label, Integer count) {
 void runDataInput(Session& session) {
   ProgramState& state = session.state;
   screenTitle(session, "Data Input Sequence");
-  runStep(session, FailingStep::kOpenControlPointFile, [&] {
-    session.files.controlPointFile = session.devices.fileSystem.openForReading(state.controlPointFilespec);
-  });
+  openControlPointFile(session);
 
   printLine(session, "Enter the title of this map");
   state.mapTitle = askText(session, "", PromptForm::kPlain);
   session.screen.endLine();
   askAreaOfInterest(session);
 
-  readControlPoints(session);
-  closeControlPointFile(session);
+  if (readControlPointFile(session) == LoadEnd::kLimitReached) {
+    errorTone(session, kShortTone);
+    printLine(session, kTooManyPointsMessage);
+  }
 
   if (state.readCount == 0) {
     errorTone(session, kShortTone);
-    printLine(session, "ERROR--Input Control Point file empty");
+    printLine(session, kEmptyControlPointFileMessage);
     throw EndRequest{};
   }
 
@@ -92,6 +68,30 @@ void runDataInput(Session& session) {
   }
 
   runScanSummary(session);
+}
+
+void openControlPointFile(Session& session) {
+  runStep(session, FailingStep::kOpenControlPointFile, [&] {
+    session.files.controlPointFile = session.devices.fileSystem.openForReading(session.state.controlPointFilespec);
+  });
+}
+
+void clearAreaOfInterest(ProgramState& state) {
+  state.minimumX = -1e32f;
+  state.minimumY = -1e32f;
+  state.maximumX = 1e32f;
+  state.maximumY = 1e32f;
+}
+
+LoadEnd readControlPointFile(Session& session) {
+  FieldReader reader(*session.files.controlPointFile);
+  const LoadEnd end = loadControlPoints(session.state, reader, [&] {
+    throwIfInterrupted();
+    return runStep(session, FailingStep::kReadControlPoint, [&] { return readControlPoint(reader); });
+  });
+  runStep(session, FailingStep::kCloseControlPointFile, [&] { session.files.controlPointFile->close(); });
+  session.files.controlPointFile.reset();
+  return end;
 }
 
 }  // namespace kartovan

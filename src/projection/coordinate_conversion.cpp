@@ -34,9 +34,9 @@ Integer askProjectionOption(Session& session) {
     const Integer option =
         runStep(session, FailingStep::kProjectionOption, [&] { return projectionOptionFor(answer); });
     session.screen.endLine();
-    if (option == kUtm || option == kPolyconic) return option;
+    if (isProjectionOption(option)) return option;
     errorTone(session, kLongTone);
-    printLine(session, "ERROR--Invalid choice--please choose again.");
+    printLine(session, kInvalidProjectionMessage);
   }
 }
 
@@ -74,7 +74,13 @@ void runCoordinateConversion(Session& session) {
   session.screen.endLine();
   session.screen.printText("computing projected coordinates...");
 
-  if (state.projectionOption == kPolyconic) {
+  projectControlPoints(session);
+}
+
+bool isProjectionOption(Integer option) { return option == kUtm || option == kPolyconic; }
+
+void projectControlPoints(Session& session) {
+  if (session.state.projectionOption == kPolyconic) {
     projectAcceptedPoints(session, projectPolyconic);
   } else {
     projectAcceptedPoints(session, projectUtm);

@@ -18,6 +18,15 @@ class Session;
 // 16-bit range. Only 1 and 2 are valid choices; the caller judges.
 Integer projectionOptionFor(std::string_view answer);
 
+// The two valid options: 1 Universal Transverse Mercator, 2 Polyconic.
+bool isProjectionOption(Integer option);
+inline constexpr std::string_view kInvalidProjectionMessage = "ERROR--Invalid choice--please choose again.";
+
+// Replaces X and Y of every accepted point by its projected coordinates in
+// meters, by the projection option and central meridian of the program
+// state, as one failing step.
+void projectControlPoints(Session& session);
+
 // Runs the sequence on the accepted points and stores the projection option
 // and central meridian. Leaves the cursor right behind "computing projected
 // coordinates...", on the row that the data scan summary then overwrites.

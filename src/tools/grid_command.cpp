@@ -1,0 +1,240 @@
+#include "tools/grid_command.h"
+
+#include <ostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dialogue/error_recovery.h"
+#include "dialogue/program_error.h"
+#include "gridding/algorithm_dialogue.h"
+#include "gridding/grid_estimation.h"
+#include "gridding/map_geometry.h"
+#include "points/data_input.h"
+#include "points/scan_summary.h"
+#include "projection/coordinate_conversion.h"
+#include "tools/error_report.h"
+#include "tools/option_answers.h"
+#include "tools/output_options.h"
+#include "tools/tool_devices.h"
+#include "tools/tool_errors.h"
+
+namespace kartovan::tools {
+
+namespace {
+
+const OptionSpec kGridOptions[] = {
+    kOutputOption,
+    {"--title", "", 1, "TEXT", "the map title", "empty"},
+    {"--limits", "", 4, "XMIN YMIN XMAX YMAX", "area-of-interest limits, inclusive", "none"},
+    {"--projection", "", 1, "utm|polyconic", "convert latitude/longitude to meters (or the option number 1 or 2)",
+     "no conversion"},
+    {"--central-meridian", "", 1, "DEGREES", "central meridian of the projection", "0"},
+    {"--h-spacing", "", 1, "H|L", "horizontal characters per inch: H 17.16, anything else 10", "L"},
+    {"--v-spacing", "", 1, "N", "vertical lines per inch; below 1 means 8", "8"},
+    {"--scale", "", 1, "UNITS", "map units per inch", "X range / 6"},
+    {"--skip", "", 1, "N", "column skip factor, at most the number of columns", "1"},
+    {"--algorithm", "", 1, "N",
+     "1 inverse-distance, 2 inverse-distance-squared, 3 polynomial trend surface; fractions as typed", "2"},
+    {"--radius", "", 1, "UNITS", "search radius, algorithms other than 3", "half the data extent's diagonal"},
+    {"--order", "", 1, "N", "order of the polynomial surface, 0 to 8, algorithm 3", "0"},
+    {"--coefficients", "", 1, "C1,C2,...", "coefficients of the surface in term order, algorithm 3; missing ones are 0",
+     "all 0"},
+};
+
+constexpr std::string_view kGridDetails =
+    "Each option takes the text typed at the matching question of the dialogue\n"
+    "and reads it by the same rules; the grid-save file is byte for byte the one\n"
+    "the interactive program writes for the same answers. The progress line is\n"
+    "shown on standard error when it is a terminal.\n";
+
+// The answers that need no data, read and judged before any file is opened.
+struct GridAnswers {
+  std::string title;
+  std::optional<std::vector<Real>> limits;
+  Integer projectionOption = 0;
+  Real centralMeridian = 0;
+  Real horizontalSpacing = kNormalSpacing;
+  Real verticalSpacing = 8;
+  std::string scaleAnswer;
+  std::string skipText = "";
+  Integer skipAnswer = 0;
+  Real algorithmNumber = 2;
+  std::optional<Real> radius;
+  Integer order = 0;
+  std::vector<Real> coefficients;
+};
+
+Integer projectionOptionOf(const std::string& value) {
+  if (value == "utm") return 1;
+  if (value == "polyconic") return 2;
+  Integer option = 0;
+  try {
+    option = projectionOptionFor(textAnswer("--projection", value));
+  } catch (const ProgramError& error) {
+    refuseAnswer("--projection", value, describeProgramError(error));
+  }
+  if (!isProjectionOption(option)) refuseAnswer("--projection", value, kInvalidProjectionMessage);
+  return option;
+}
+
+Real algorithmNumberOf(const std::string& value) {
+  Real number = 0;
+  try {
+    number = algorithmNumberFor(textAnswer("--algorithm", value));
+  } catch (const ProgramError& error) {
+    refuseAnswer("--algorithm", value, describeProgramError(error));
+  }
+  if (!isAlgorithmNumberAccepted(number)) refuseAnswer("--algorithm", value, kAlgorithmRefusedMessage);
+  return number;
+}
+
+std::vector<std::string> splitAtCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma - start));
+    if (comma == std::string::npos) return parts;
+    start = comma + 1;
+  }
+}
+
+void readPolynomialAnswers(const ParsedOptions& options, GridAnswers& answers) {
+  if (const auto order = options.value("--order")) {
+    answers.order = integerAnswer("--order", *order);
+    if (!isPolynomialOrderAccepted(answers.order)) refuseAnswer("--order", *order, kOrderRefusedMessage);
+  }
+  if (const auto list = options.value("--coefficients")) {
+    const std::vector<std::string> texts = splitAtCommas(*list);
+    const Integer count = coefficientCountFor(answers.order);
+    if (static_cast<int>(texts.size()) > count) {
+      refuseAnswer("--coefficients", *list,
+                   "an order of " + std::to_string(answers.order) + " has " + std::to_string(count) + " coefficients");
+    }
+    for (const std::string& text : texts) answers.coefficients.push_back(numberAnswer("--coefficients", text));
+  }
+}
+
+GridAnswers readGridAnswers(const ParsedOptions& options) {
+  GridAnswers answers;
+  if (const auto title = options.value("--title")) answers.title = textAnswer("--title", *title);
+  if (const auto limits = options.values("--limits")) {
+    answers.limits.emplace();
+    for (const std::string& limit : *limits) answers.limits->push_back(numberAnswer("--limits", limit));
+  }
+  if (const auto projection = options.value("--projection")) answers.projectionOption = projectionOptionOf(*projection);
+  if (const auto meridian = options.value("--central-meridian")) {
+    if (answers.projectionOption == 0) throw UsageError("--central-meridian needs --projection");
+    answers.centralMeridian = numberAnswer("--central-meridian", *meridian);
+  }
+  if (const auto spacing = options.value("--h-spacing")) {
+    answers.horizontalSpacing = horizontalSpacingFor(textAnswer("--h-spacing", *spacing));
+  }
+  if (const auto spacing = options.value("--v-spacing")) {
+    answers.verticalSpacing = verticalSpacingFor(numberAnswer("--v-spacing", *spacing));
+  }
+  if (const auto scale = options.value("--scale")) answers.scaleAnswer = textAnswer("--scale", *scale);
+  if (const auto skip = options.value("--skip")) {
+    answers.skipText = *skip;
+    answers.skipAnswer = integerAnswer("--skip", *skip);
+  }
+  if (const auto algorithm = options.value("--algorithm")) answers.algorithmNumber = algorithmNumberOf(*algorithm);
+
+  if (asksPolynomial(answers.algorithmNumber)) {
+    if (options.has("--radius")) throw UsageError("--radius: the trend surface (algorithm 3) has no search radius");
+    readPolynomialAnswers(options, answers);
+  } else {
+    if (options.has("--order") || options.has("--coefficients")) {
+      throw UsageError("--order and --coefficients belong to the trend surface (--algorithm 3)");
+    }
+    if (const auto radius = options.value("--radius")) answers.radius = numberAnswer("--radius", *radius);
+  }
+  return answers;
+}
+
+// The Data Input Sequence without its screen: the points within the
+// limits, converted when asked, and their extent.
+void inputControlPoints(Session& session, const GridAnswers& answers, const std::string& pointsPath,
+                        const CommandContext& context) {
+  ProgramState& state = session.state;
+  openControlPointFile(session);
+  state.mapTitle = answers.title;
+  clearAreaOfInterest(state);
+  if (answers.limits) {
+    state.minimumX = (*answers.limits)[0];
+    state.minimumY = (*answers.limits)[1];
+    state.maximumX = (*answers.limits)[2];
+    state.maximumY = (*answers.limits)[3];
+  }
+  if (readControlPointFile(session) == LoadEnd::kLimitReached) {
+    *context.err << "kartovan-tools grid: " << pointsPath << ": " << kTooManyPointsMessage << "\n";
+  }
+  if (state.readCount == 0) {
+    throw RunFailure(pointsPath + ": " + messageWords(kEmptyControlPointFileMessage));
+  }
+  if (answers.projectionOption != 0) {
+    state.projectionOption = answers.projectionOption;
+    state.centralMeridian = answers.centralMeridian;
+    projectControlPoints(session);
+  }
+  scanDataExtent(state);
+}
+
+// The Gridding Sequence's dialogues without their screen.
+void chooseGeometryAndAlgorithm(Session& session, const GridAnswers& answers) {
+  ProgramState& state = session.state;
+  state.horizontalSpacing = answers.horizontalSpacing;
+  state.verticalSpacing = answers.verticalSpacing;
+  GridGeometryInput input;
+  input.xRange = state.xRange;
+  input.yRange = state.yRange;
+  input.horizontalSpacing = state.horizontalSpacing;
+  input.verticalSpacing = state.verticalSpacing;
+  const GridGeometry grid = runStep(session, FailingStep::kMapGeometry, [&] {
+    input.typedScale = typedScaleFor(answers.scaleAnswer);
+    return computeGridGeometry(input);
+  });
+  storeGridGeometry(state, grid);
+  if (!skipAnswerFits(answers.skipAnswer, state.columns)) {
+    refuseAnswer("--skip", answers.skipText,
+                 std::string(kSkipFactorTooLargeMessage) + std::to_string(state.columns));
+  }
+  runStep(session, FailingStep::kMapGeometry, [&] { storeSkipFactor(state, answers.skipAnswer); });
+
+  state.algorithmNumber = answers.algorithmNumber;
+  if (asksPolynomial(state.algorithmNumber)) {
+    state.polynomialOrder = answers.order;
+    state.coefficientCount = coefficientCountFor(answers.order);
+    for (std::size_t i = 0; i < answers.coefficients.size(); ++i) state.coefficients[i + 1] = answers.coefficients[i];
+  } else {
+    if (answers.radius) state.searchRadius = *answers.radius;
+    runStep(session, FailingStep::kAlgorithmDialogue, [&] { storeSquaredSearchRadius(state); });
+  }
+}
+
+void runGrid(const ParsedOptions& options, CommandContext& context) {
+  const std::string& points = options.operands[0];
+  const std::string output = outputPathFor(options, points, context);
+  const GridAnswers answers = readGridAnswers(options);
+
+  ToolRun run(context.stderrIsTerminal);
+  ProgramState& state = run.session.state;
+  state.controlPointFilespec = points;
+  state.gridSaveFilespec = output;
+  inputControlPoints(run.session, answers, points, context);
+  chooseGeometryAndAlgorithm(run.session, answers);
+  runGridEstimation(run.session);
+  finishOutputs(run, context);
+}
+
+}  // namespace
+
+const Command& gridCommand() {
+  static const Command command{"grid", "POINTS -o GRID [options]",
+                               "Grid a control point file into a grid-save file",
+                               kGridOptions, 1, runGrid, kGridDetails};
+  return command;
+}
+
+}  // namespace kartovan::tools

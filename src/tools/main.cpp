@@ -1,0 +1,25 @@
+// The entry point of kartovan-tools, the companion of the interactive
+// program for scripts: subcommands with named options, messages on
+// standard error, an exit status a script can test.
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/interrupt_signals.h"
+#include "tools/command_table.h"
+
+int main(int argc, char** argv) {
+  kartovan::installInterruptHandlers();
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  kartovan::tools::CommandContext context;
+  context.stderrIsTerminal = ::isatty(STDERR_FILENO) == 1;
+  const int status = kartovan::tools::runCommandLine(arguments, context, std::cout, std::cerr);
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "kartovan-tools: standard output could not be written\n";
+    return 1;
+  }
+  return status;
+}

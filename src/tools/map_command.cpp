@@ -1,0 +1,82 @@
+#include "tools/map_command.h"
+
+#include <string>
+
+#include "contouring/contouring_sequence.h"
+#include "contouring/destination_dialogue.h"
+#include "contouring/grid_scan.h"
+#include "contouring/map_channel.h"
+#include "contouring/map_panels.h"
+#include "dialogue/error_recovery.h"
+#include "tools/error_report.h"
+#include "tools/option_answers.h"
+#include "tools/output_options.h"
+#include "tools/tool_devices.h"
+#include "tools/tool_errors.h"
+
+namespace kartovan::tools {
+
+namespace {
+
+const OptionSpec kMapOptions[] = {
+    kOutputOption,
+    {"--chars-per-panel", "", 1, "N", "the most characters a panel line may hold; below 1 means 80", "80"},
+    {"--printer", "", 0, "", "write the bytes \"LPT1:\" would receive: set-up, map, reset", "a text file"},
+};
+
+constexpr std::string_view kMapDetails =
+    "The file is byte for byte the map the interactive program writes to a file\n"
+    "destination (or, with --printer, sends to the line printer).\n";
+
+Integer charactersPerPanelOf(const ParsedOptions& options) {
+  const std::optional<std::string> value = options.value("--chars-per-panel");
+  if (!value) return kDefaultCharactersPerPanel;
+  const std::optional<Integer> accepted = judgeCharactersPerPanel(integerAnswer("--chars-per-panel", *value));
+  if (!accepted) refuseAnswer("--chars-per-panel", *value, kCharactersPerPanelRefusedMessage);
+  return *accepted;
+}
+
+// The output as a destination answer: the printer, or a file of that name.
+// A file that happens to be called like a device is named by a path the
+// destination rule leaves alone.
+std::string destinationFor(const std::string& output, bool printer) {
+  if (printer) return std::string(kPrinterDestination);
+  const std::string normalised = normaliseDestination(output);
+  if (normalised == kScreenDestination || normalised == kPrinterDestination) return "./" + output;
+  return output;
+}
+
+void runMap(const ParsedOptions& options, CommandContext& context) {
+  const std::string& grid = options.operands[0];
+  const std::string output = outputPathFor(options, grid, context);
+  const Integer charactersPerPanel = charactersPerPanelOf(options);
+  const bool printer = options.has("--printer");
+
+  ToolRun run(false, output);
+  Session& session = run.session;
+  ContouringState& contouring = session.state.contouring;
+  session.state.gridSaveFilespec = grid;
+  if (!readGridSaveFile(session)) throw RunFailure(grid + ": " + messageWords(kEmptyGridSaveMessage));
+  runStep(session, FailingStep::kContourLevels, [&] { computeContourRanges(contouring); });
+  runStep(session, FailingStep::kContourLevels, [&] { computeContourLevels(contouring); });
+
+  contouring.destination = destinationFor(output, printer);
+  contouring.charactersPerPanel = charactersPerPanel;
+  OutputChannel& map = openMapChannel(session);
+  if (drawMap(session, map) == MapOutcome::kGridSaveFileEnded) {
+    throw RunFailure(grid + ": " + messageWords(kGridSaveInternalErrorMessage));
+  }
+  finishMap(session);
+  finishOutputs(run, context);
+}
+
+}  // namespace
+
+const Command& mapCommand() {
+  static const Command command{"map", "GRID -o MAP [--chars-per-panel N] [--printer]",
+                               "Draw the character map of a grid-save file into a file", kMapOptions, 1, runMap,
+                               kMapDetails};
+  return command;
+}
+
+}  // namespace kartovan::tools

@@ -1,0 +1,41 @@
+#include "tools/option_answers.h"
+
+#include <optional>
+
+#include "dialogue/answers.h"
+#include "tools/error_report.h"
+#include "tools/tool_errors.h"
+
+namespace kartovan::tools {
+
+namespace {
+
+[[noreturn]] void refuseStatus(std::string_view option, const std::string& value, NumberAnswer::Status status) {
+  refuseAnswer(option, value, status == NumberAnswer::Status::kOverflow ? "Overflow" : "?Redo from start");
+}
+
+}  // namespace
+
+void refuseAnswer(std::string_view option, const std::string& value, std::string_view why) {
+  throw UsageError(std::string(option) + " '" + value + "': " + messageWords(why));
+}
+
+std::string textAnswer(std::string_view option, const std::string& value) {
+  std::optional<std::string> text = judgeTextAnswer(value);
+  if (!text) refuseStatus(option, value, NumberAnswer::Status::kRefused);
+  return *text;
+}
+
+Real numberAnswer(std::string_view option, const std::string& value) {
+  const NumberAnswer answer = judgeNumberAnswer(value);
+  if (answer.status != NumberAnswer::Status::kAccepted) refuseStatus(option, value, answer.status);
+  return answer.value;
+}
+
+Integer integerAnswer(std::string_view option, const std::string& value) {
+  const IntegerAnswer answer = judgeIntegerAnswer(value);
+  if (answer.status != NumberAnswer::Status::kAccepted) refuseStatus(option, value, answer.status);
+  return answer.value;
+}
+
+}  // namespace kartovan::tools

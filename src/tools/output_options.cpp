@@ -1,0 +1,35 @@
+#include "tools/output_options.h"
+
+#include "dialogue/program_error.h"
+#include "dialogue/run_control.h"
+#include "tools/error_report.h"
+#include "tools/tool_devices.h"
+#include "tools/tool_errors.h"
+
+namespace kartovan::tools {
+
+const OptionSpec kOutputOption{"--output", "-o", 1, "FILE",
+                               "the file to write; written under a temporary name and renamed when complete", ""};
+
+std::string outputPathFor(const ParsedOptions& options, const std::string& input, CommandContext& context) {
+  const std::optional<std::string> output = options.value(kOutputOption.name);
+  if (!output) throw UsageError("missing -o FILE");
+  context.inputPath = input;
+  context.outputPath = *output;
+  PosixFileSystem files;
+  if (files.sameFile(input, *output)) throw UsageError("the output '" + *output + "' is the input file itself");
+  return *output;
+}
+
+void finishOutputs(ToolRun& run, const CommandContext& context) {
+  run.terminal.endProgress();
+  // A signal that came after the last row still means the run was stopped.
+  throwIfInterrupted();
+  try {
+    run.fileSystem.commitOutputs();
+  } catch (const ProgramError& error) {
+    throw RunFailure(context.outputPath + ": " + describeProgramError(error));
+  }
+}
+
+}  // namespace kartovan::tools

@@ -1,0 +1,27 @@
+// What every subcommand that writes a file shares: the required "-o OUT",
+// the refusal of an output that is the input itself, and the end of a run,
+// when the outputs are renamed into place.
+#pragma once
+
+#include <string>
+
+#include "tools/command_table.h"
+#include "tools/option_parser.h"
+
+namespace kartovan::tools {
+
+struct ToolRun;
+
+// The option spec of "-o".
+extern const OptionSpec kOutputOption;
+
+// The output path of "-o"; a UsageError when it is missing. Refuses an
+// output that is the input file (the same name, or the same device and
+// inode by another path), and records both paths in `context`.
+std::string outputPathFor(const ParsedOptions& options, const std::string& input, CommandContext& context);
+
+// Ends a complete run: clears the progress line and commits the outputs;
+// a failure to do so is a RunFailure naming the output.
+void finishOutputs(ToolRun& run, const CommandContext& context);
+
+}  // namespace kartovan::tools
