@@ -20,8 +20,8 @@ namespace {
 
 const OptionSpec kMapOptions[] = {
     kOutputOption,
-    {"--chars-per-panel", "", 1, "N", "the most characters a panel line may hold; below 1 means 80", "80"},
-    {"--printer", "", 0, "", "write the bytes \"LPT1:\" would receive: set-up, map, reset", "a text file"},
+    {"--chars-per-panel", "", 1, "N", "the widest panel line; below 1 means 80", "80"},
+    {"--printer", "", 0, "", "the bytes \"LPT1:\" gets: set-up, map, reset", "a text file"},
 };
 
 constexpr std::string_view kMapDetails =

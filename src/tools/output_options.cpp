@@ -8,8 +8,7 @@
 
 namespace kartovan::tools {
 
-const OptionSpec kOutputOption{"--output", "-o", 1, "FILE",
-                               "the file to write; written under a temporary name and renamed when complete", ""};
+const OptionSpec kOutputOption{"--output", "-o", 1, "FILE", "the file to write, complete or not at all", ""};
 
 std::string outputPathFor(const ParsedOptions& options, const std::string& input, CommandContext& context) {
   const std::optional<std::string> output = options.value(kOutputOption.name);
