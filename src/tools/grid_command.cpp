@@ -62,28 +62,30 @@ struct GridAnswers {
   std::vector<Real> coefficients;
 };
 
+// A text answer that the dialogue turns into a number (which can overflow)
+// and then judges, refusing it with `refusal`.
+template <typename Parse, typename Accept>
+auto judgedTextAnswer(std::string_view option, const std::string& value, Parse parse, Accept accept,
+                      std::string_view refusal) {
+  decltype(parse(std::string())) number{};
+  try {
+    number = parse(textAnswer(option, value));
+  } catch (const ProgramError& error) {
+    refuseAnswer(option, value, describeProgramError(error));
+  }
+  if (!accept(number)) refuseAnswer(option, value, refusal);
+  return number;
+}
+
 Integer projectionOptionOf(const std::string& value) {
   if (value == "utm") return 1;
   if (value == "polyconic") return 2;
-  Integer option = 0;
-  try {
-    option = projectionOptionFor(textAnswer("--projection", value));
-  } catch (const ProgramError& error) {
-    refuseAnswer("--projection", value, describeProgramError(error));
-  }
-  if (!isProjectionOption(option)) refuseAnswer("--projection", value, kInvalidProjectionMessage);
-  return option;
+  return judgedTextAnswer("--projection", value, projectionOptionFor, isProjectionOption, kInvalidProjectionMessage);
 }
 
 Real algorithmNumberOf(const std::string& value) {
-  Real number = 0;
-  try {
-    number = algorithmNumberFor(textAnswer("--algorithm", value));
-  } catch (const ProgramError& error) {
-    refuseAnswer("--algorithm", value, describeProgramError(error));
-  }
-  if (!isAlgorithmNumberAccepted(number)) refuseAnswer("--algorithm", value, kAlgorithmRefusedMessage);
-  return number;
+  return judgedTextAnswer("--algorithm", value, algorithmNumberFor, isAlgorithmNumberAccepted,
+                          kAlgorithmRefusedMessage);
 }
 
 std::vector<std::string> splitAtCommas(const std::string& text) {

@@ -4,6 +4,7 @@
 # thread left running), and the grid-save file holds whole rows of node
 # records and ends with its end-of-file mark.
 BINARY=$(realpath "$1")
+HERE=$(dirname "$(realpath "$0")")
 WORK=$(mktemp -d)
 pid=""
 cleanup() {
@@ -17,20 +18,9 @@ fail() {
 }
 
 cd "$WORK" || exit 1
-# 1000 points over 0 to 999 with corners on the extent; a typed scale of
-# 1.665 then gives 6000 columns at 10 characters per inch and, with a
-# vertical spacing of 10, 6000 rows: far more work than the test waits for.
-awk 'BEGIN {
-  s = 7
-  for (i = 0; i < 1000; i++) {
-    s = (s * 16807) % 2147483647; x = s / 2147483647 * 999
-    s = (s * 16807) % 2147483647; y = s / 2147483647 * 999
-    s = (s * 16807) % 2147483647; z = s / 2147483647 * 100
-    if (i == 0) { x = 0; y = 999 }
-    if (i == 1) { x = 999; y = 0 }
-    printf "%.3f %.3f %.3f\r\n", x, y, z
-  }
-}' > points.xyz
+# Far more work than the test waits for (see large_grid_points.sh).
+source "$HERE/large_grid_points.sh"
+large_grid_points points.xyz
 printf ' n\rBIG.GRD\rpoints.xyz\rInterrupted\r\r\r\r\r10\r1.665\r\r2\r\r\rn\r' > keys
 
 # Job control, so that the program started in the background does not

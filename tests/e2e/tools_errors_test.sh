@@ -6,6 +6,7 @@
 # beside it; devices and FIFOs written in place; the progress line only on
 # a terminal.
 SOURCE=$(realpath "$2")
+HERE=$(dirname "$(realpath "$0")")
 TOOLS=$(realpath "$3")
 WORK=$(mktemp -d)
 pid=""
@@ -141,20 +142,9 @@ script -qec "$TOOLS grid points.xyz -o shown.grd" /dev/null > typescript
 grep -qaF "Row 49  of 49 done--time now is" typescript || fail "no progress line on a terminal"
 cmp -s shown.grd good.grd || fail "the grid with the progress line differs"
 
-# An interrupted run leaves no partial output and no temporary file. 1000
-# points and a scale that gives 6000 x 6000 nodes: far more work than the
-# test waits for.
-awk 'BEGIN {
-  s = 7
-  for (i = 0; i < 1000; i++) {
-    s = (s * 16807) % 2147483647; x = s / 2147483647 * 999
-    s = (s * 16807) % 2147483647; y = s / 2147483647 * 999
-    s = (s * 16807) % 2147483647; z = s / 2147483647 * 100
-    if (i == 0) { x = 0; y = 999 }
-    if (i == 1) { x = 999; y = 0 }
-    printf "%.3f %.3f %.3f\r\n", x, y, z
-  }
-}' > big.xyz
+# An interrupted run leaves no partial output and no temporary file.
+source "$HERE/large_grid_points.sh"
+large_grid_points big.xyz
 printf 'old grid' > big.grd
 set -m
 "$TOOLS" grid big.xyz -o big.grd --scale 1.665 --v-spacing 10 2> big.errors &
