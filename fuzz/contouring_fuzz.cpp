@@ -15,9 +15,9 @@
 #include "contouring/contour_levels.h"
 #include "dialogue/byte_source.h"
 #include "dialogue/free_format.h"
-#include "dialogue/main_sequence.h"
+#include "app/main_sequence.h"
 #include "fuzz_check.h"
-#include "gridding/grid_save.h"
+#include "grid_save/grid_save.h"
 #include "support/test_session.h"
 
 namespace kartovan::fuzz {

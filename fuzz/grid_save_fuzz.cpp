@@ -13,7 +13,7 @@
 #include "dialogue/byte_source.h"
 #include "dialogue/device_channel.h"
 #include "fuzz_check.h"
-#include "gridding/grid_save.h"
+#include "grid_save/grid_save.h"
 
 namespace kartovan::fuzz {
 namespace {

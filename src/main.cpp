@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "dialogue/main_sequence.h"
+#include "app/main_sequence.h"
 #include "dialogue/session.h"
 #include "platform/ansi_display.h"
 #include "platform/interrupt_signals.h"

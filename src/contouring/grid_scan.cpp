@@ -4,7 +4,7 @@
 #include "dialogue/field_reader.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
-#include "gridding/grid_save.h"
+#include "grid_save/grid_save.h"
 
 namespace kartovan {
 

@@ -12,7 +12,7 @@
 #include "dialogue/run_control.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
-#include "gridding/grid_save.h"
+#include "grid_save/grid_save.h"
 
 namespace kartovan {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "gridding/grid_save.h"
+#include "grid_save/grid_save.h"
 #include "gridding/lane_kernel.h"
 #include "gridding/node_estimator.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "contouring/contouring_sequence.h"
-#include "dialogue/main_sequence.h"
+#include "app/main_sequence.h"
 #include "dialogue/run_control.h"
 #include "support/test_session.h"
 #include "support/screen_text.h"

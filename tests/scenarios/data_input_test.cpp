@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialogue/main_sequence.h"
+#include "app/main_sequence.h"
 #include "dialogue/run_control.h"
 #include "points/data_input.h"
 #include "projection/utm.h"

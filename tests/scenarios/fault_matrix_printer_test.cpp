@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/main_sequence.h"
+#include "app/main_sequence.h"
 #include "support/test_session.h"
 
 namespace kartovan {

@@ -14,10 +14,10 @@
 
 #include "dialogue/byte_source.h"
 #include "dialogue/field_reader.h"
-#include "dialogue/main_sequence.h"
+#include "app/main_sequence.h"
 #include "dialogue/run_control.h"
 #include "gridding/grid_estimation.h"
-#include "gridding/grid_save.h"
+#include "grid_save/grid_save.h"
 #include "gridding/gridding_sequence.h"
 #include "gridding/map_geometry.h"
 #include "support/test_session.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogue/file_identification.h"
-#include "dialogue/main_sequence.h"
+#include "app/main_sequence.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/title_screen.h"
 #include "support/test_session.h"

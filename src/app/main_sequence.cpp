@@ -1,4 +1,4 @@
-#include "dialogue/main_sequence.h"
+#include "app/main_sequence.h"
 
 #include "contouring/contouring_sequence.h"
 #include "dialogue/error_recovery.h"

@@ -1,4 +1,4 @@
-#include "gridding/grid_save.h"
+#include "grid_save/grid_save.h"
 
 #include <algorithm>
 #include <string_view>
