@@ -13,6 +13,7 @@
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 #include "grid_save/grid_save.h"
+#include "grid_save/row_layout.h"
 
 namespace kartovan {
 
@@ -45,14 +46,16 @@ PanelGeometry panelGeometry(Integer columns, Integer skipFactor, Integer charact
 }
 
 Integer firstRowLeadIn(const PanelGeometry& geometry, Integer skipFactor, Integer panel) {
-  const auto before = static_cast<Real>((long{geometry.fullSpan} - 1) * panel);
-  return roundToInteger(divide(before, static_cast<Real>(skipFactor)) + 1);
+  // The next panel's window starts on column (P - 1) * panel + 1, a stepped
+  // column since s divides P - 1.
+  return checkedInteger(nodesOnColumns((long{geometry.fullSpan} - 1) * panel + 1, skipFactor));
 }
 
 Integer laterRowLeadIn(Integer columns, Integer span, Integer skipFactor) {
-  const long rest = long{columns} - span;
-  const long q = floorQuotient(rest, skipFactor);
-  return checkedInteger(q * skipFactor == rest ? q + 1 : q + 2);
+  // From the last node a panel reads in one row to the first it reads in
+  // the next: the records of a row of N - span + 1 columns, as the windows
+  // of all rows start on the same column.
+  return checkedInteger(nodesOnColumns(long{columns} - span + 1, skipFactor));
 }
 
 namespace {

@@ -1,17 +1,16 @@
 #include "gridding/grid_estimation.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dialogue/error_recovery.h"
+#include "dialogue/program_error.h"
 #include "dialogue/run_control.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 #include "dialogue/time_text.h"
-#include "dialogue/checked_real.h"
 #include "gridding/processor_count.h"
 #include "gridding/row_computer.h"
 #include "gridding/row_pipeline.h"
@@ -32,20 +31,11 @@ constexpr std::size_t kBytesPerComputedRecord = 24;
 
 std::string timeNow(Session& session) { return formatTimeOfDay(session.devices.clock.timeOfDay()); }
 
-// Nodes per row as the column stepping gives them: columns 1, 1 + s, ...
-// not beyond N, and the extra node on column N.
-std::size_t nodesPerRow(const ProgramState& state) {
-  const int columns = state.columns;
-  if (columns < 1) return 0;
-  const int skip = std::max<int>(1, state.skipFactor);
-  return static_cast<std::size_t>((columns - 1) / skip + 1 + ((columns - 1) % skip != 0 ? 1 : 0));
-}
-
-std::size_t automaticThreads(const ProgramState& state) {
+std::size_t automaticThreads(const ProgramState& state, const RowLayout& layout) {
   const double perNode = estimatorFor(state.algorithmNumber) == EstimatorKind::kTrendSurface
                              ? kTermCount
                              : std::max<double>(1, state.acceptedCount);
-  const double work = std::max<double>(0, state.rows) * static_cast<double>(nodesPerRow(state)) * perNode;
+  const double work = std::max<double>(0, state.rows) * static_cast<double>(layout.nodesPerRow()) * perNode;
   if (work < kWorkWorthThreads) return 0;
   return std::min<std::size_t>(processorsAvailable(), static_cast<std::size_t>(state.rows));
 }
@@ -53,7 +43,7 @@ std::size_t automaticThreads(const ProgramState& state) {
 class GridWriter {
  public:
   GridWriter(Session& session, const EstimationMethod& method)
-      : session_(session), method_(method), estimator_(session.state) {}
+      : session_(session), method_(method), layout_(rowLayoutFor(session.state)), estimator_(session.state) {}
 
   void run() {
     Session& session = session_;
@@ -93,7 +83,7 @@ class GridWriter {
       return;
     }
     const LaneKernel kernel = method_.kernel.value_or(fastestLaneKernel());
-    const std::size_t threads = method_.threads.value_or(automaticThreads(session_.state));
+    const std::size_t threads = method_.threads.value_or(automaticThreads(session_.state, layout_));
     if (threads == 0) {
       writeRowsComputedHere(kernel);
     } else {
@@ -108,7 +98,7 @@ class GridWriter {
   }
 
   void writeRowsComputedHere(LaneKernel kernel) {
-    RowComputer computer(session_.state, kernel);
+    RowComputer computer(session_.state, layout_, kernel);
     ComputedRow row;
     writeComputedRows(
         [&](Real nodeY) {
@@ -123,23 +113,26 @@ class GridWriter {
     const ProgramState& state = session_.state;
     std::vector<RowComputer> computers;
     computers.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i) computers.emplace_back(state, kernel);
+    for (std::size_t i = 0; i < threads; ++i) computers.emplace_back(state, layout_, kernel);
 
-    // Row Y positions by repeated subtraction, handed out in row order; the
-    // rows end after the one whose subtraction leaves the real range, where
-    // the writer meets that error.
-    Real nextNodeY = state.yMaximum;
+    // Row Y positions stepped as the writer steps them, handed out in row
+    // order; the rows end after the one whose step leaves the real range,
+    // where the writer meets that error.
+    Real nextNodeY = layout_.yMaximum;
     bool rowsEnd = false;
     const auto claim = [&](std::size_t, ComputedRow& row) {
       if (rowsEnd) return false;
       row.nodeY = nextNodeY;
-      nextNodeY -= state.yIncrement;
-      rowsEnd = !(std::fabs(nextNodeY) < kRealOverflowMagnitude);
+      try {
+        nextNodeY = layout_.nextY(nextNodeY);
+      } catch (const ProgramError&) {
+        rowsEnd = true;
+      }
       return true;
     };
     const auto compute = [&](std::size_t worker, ComputedRow& row) { computers[worker].compute(row); };
 
-    const std::size_t rowBytes = nodesPerRow(state) * kBytesPerComputedRecord + 64;
+    const auto rowBytes = static_cast<std::size_t>(layout_.nodesPerRow()) * kBytesPerComputedRecord + 64;
     const std::size_t lookahead = std::clamp(kLookaheadBytes / rowBytes, threads + 1, 2 * threads);
     RowPipeline<ComputedRow> pipeline(threads, static_cast<std::size_t>(std::max<int>(0, state.rows)), lookahead,
                                       claim, compute);
@@ -150,33 +143,30 @@ class GridWriter {
     writeComputedRows([&](Real) { return pipeline.next(); }, [&] { pipeline.release(); });
   }
 
-  // The rows as the one-node loop steps them: positions by repeated
-  // addition and subtraction with their range checks, a record per node,
-  // the progress line after each row. `nextRow(nodeY)` gives the row's
-  // records computed beforehand (or nullptr); a node it does not hold is
-  // estimated here, so its error is raised here, after every record before
-  // it. `releaseRow()` gives the row back once its records are written.
+  // The rows as the one-node loop steps them: the layout's positions with
+  // their range checks, a record per node, the progress line after each
+  // row. `nextRow(nodeY)` gives the row's records computed beforehand (or
+  // nullptr); a node it does not hold is estimated here, so its error is
+  // raised here, after every record before it. `releaseRow()` gives the row
+  // back once its records are written.
   template <class NextRow, class ReleaseRow>
   void writeComputedRows(NextRow nextRow, ReleaseRow releaseRow) {
     Session& session = session_;
-    const ProgramState& state = session.state;
-    const int columns = state.columns;
-    const int skip = std::max<int>(1, state.skipFactor);
-    Real nodeY = state.yMaximum;
-    for (int row = 1; row <= state.rows; ++row) {
+    const RowLayout& layout = layout_;
+    const auto stepped = static_cast<std::size_t>(layout.steppedNodes());
+    Real nodeY = layout.yMaximum;
+    for (int row = 1; row <= session.state.rows; ++row) {
       throwIfInterrupted();
       const ComputedRow* computed = nextRow(nodeY);
-      Real nodeX = state.xMinimum;
-      int column = 1;
-      std::size_t node = 0;
-      for (; column <= columns; column += skip, ++node) {
+      Real nodeX = layout.xMinimum;
+      for (std::size_t node = 0; node < stepped; ++node) {
         writeNode(computed, node, nodeX, nodeY);
-        nodeX = runStep(session, FailingStep::kEstimateNode, [&] { return checkedSum(nodeX, state.columnStep); });
+        nodeX = runStep(session, FailingStep::kEstimateNode, [&] { return layout.nextX(nodeX); });
       }
-      if (column - skip < columns) writeNode(computed, node, state.xMaximum, nodeY);
+      if (layout.hasFinalNode()) writeNode(computed, stepped, layout.xMaximum, nodeY);
       releaseRow();
       showProgress(static_cast<Integer>(row));
-      nodeY = runStep(session, FailingStep::kEstimateNode, [&] { return checkedDifference(nodeY, state.yIncrement); });
+      nodeY = runStep(session, FailingStep::kEstimateNode, [&] { return layout.nextY(nodeY); });
     }
   }
 
@@ -207,6 +197,7 @@ class GridWriter {
 
   Session& session_;
   const EstimationMethod& method_;
+  const RowLayout layout_;
   NodeEstimator estimator_;
   int progressRow_ = 0;
 };
@@ -233,6 +224,18 @@ GridSaveHeader gridSaveHeaderFor(const ProgramState& state) {
   header.horizontalSpacing = state.horizontalSpacing;
   header.verticalSpacing = state.verticalSpacing;
   return header;
+}
+
+RowLayout rowLayoutFor(const ProgramState& state) {
+  RowLayout layout;
+  layout.columns = state.columns;
+  layout.skipFactor = state.skipFactor;
+  layout.xMinimum = state.xMinimum;
+  layout.xMaximum = state.xMaximum;
+  layout.columnStep = state.columnStep;
+  layout.yMaximum = state.yMaximum;
+  layout.yIncrement = state.yIncrement;
+  return layout;
 }
 
 void runGridEstimation(Session& session, const EstimationMethod& method) { GridWriter(session, method).run(); }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "grid_save/grid_save.h"
+#include "grid_save/row_layout.h"
 #include "gridding/lane_kernel.h"
 #include "gridding/node_estimator.h"
 
@@ -32,6 +33,9 @@ struct EstimationMethod {
 
 // The header record of the grid-save file for the current program state.
 GridSaveHeader gridSaveHeaderFor(const ProgramState& state);
+
+// The node layout of the grid's rows for the current program state.
+RowLayout rowLayoutFor(const ProgramState& state);
 
 // Estimates and writes the grid from the start line to the closing rule,
 // then closes the grid-save file.

@@ -1,36 +1,30 @@
 #include "gridding/row_computer.h"
 
-#include <algorithm>
-#include <cmath>
 #include <span>
 
 #include "dialogue/program_error.h"
 
 namespace kartovan {
 
-RowComputer::RowComputer(const ProgramState& state, LaneKernel kernel)
-    : estimator_(state),
-      xMinimum_(state.xMinimum),
-      xMaximum_(state.xMaximum),
-      columnStep_(state.columnStep),
-      columns_(state.columns),
-      skip_(std::max<int>(1, state.skipFactor)) {
+RowComputer::RowComputer(const ProgramState& state, const RowLayout& layout, LaneKernel kernel)
+    : estimator_(state), layout_(layout) {
   if (estimator_.kind() == EstimatorKind::kInverseDistance) inverseDistance_.emplace(estimator_.inverseDistance(), kernel);
 }
 
 void RowComputer::placeNodes() {
-  // The writer's steps: a node, then the column step added with the range
-  // check, also after the last stepped node; the extra node on X-maximum
-  // only when the stepping went through.
+  // The writer's steps, up to the first step that leaves the real range:
+  // the writer meets that error after the node before it.
   nodeX_.clear();
-  Real nodeX = xMinimum_;
-  int column = 1;
-  for (; column <= columns_; column += skip_) {
+  Real nodeX = layout_.xMinimum;
+  for (long node = 0; node < layout_.steppedNodes(); ++node) {
     nodeX_.push_back(nodeX);
-    nodeX += columnStep_;
-    if (!(std::fabs(nodeX) < kRealOverflowMagnitude)) return;
+    try {
+      nodeX = layout_.nextX(nodeX);
+    } catch (const ProgramError&) {
+      return;
+    }
   }
-  if (column - skip_ < columns_) nodeX_.push_back(xMaximum_);
+  if (layout_.hasFinalNode()) nodeX_.push_back(layout_.xMaximum);
 }
 
 void RowComputer::compute(ComputedRow& row) {

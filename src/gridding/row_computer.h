@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dialogue/program_state.h"
+#include "grid_save/row_layout.h"
 #include "gridding/idw_row_estimator.h"
 #include "gridding/lane_kernel.h"
 #include "gridding/node_estimator.h"
@@ -34,7 +35,7 @@ struct ComputedRow {
 // Computes rows for one thread; `state` must outlive it and stay unchanged.
 class RowComputer {
  public:
-  RowComputer(const ProgramState& state, LaneKernel kernel);
+  RowComputer(const ProgramState& state, const RowLayout& layout, LaneKernel kernel);
 
   // Fills `row` for the row at row.nodeY.
   void compute(ComputedRow& row);
@@ -44,11 +45,7 @@ class RowComputer {
 
   NodeEstimator estimator_;
   std::optional<InverseDistanceRowEstimator> inverseDistance_;
-  Real xMinimum_;
-  Real xMaximum_;
-  Real columnStep_;
-  int columns_;
-  int skip_;
+  RowLayout layout_;
   std::vector<Real> nodeX_;
   std::vector<NodeRecord> records_;
 };
