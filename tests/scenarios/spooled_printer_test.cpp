@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "dialogue/main_sequence.h"
+#include "app/main_sequence.h"
 #include "platform/printer_device.h"
 #include "support/stand_in_spooler.h"
 #include "support/test_session.h"
