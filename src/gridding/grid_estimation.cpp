@@ -227,15 +227,13 @@ GridSaveHeader gridSaveHeaderFor(const ProgramState& state) {
 }
 
 RowLayout rowLayoutFor(const ProgramState& state) {
-  RowLayout layout;
-  layout.columns = state.columns;
-  layout.skipFactor = state.skipFactor;
-  layout.xMinimum = state.xMinimum;
-  layout.xMaximum = state.xMaximum;
-  layout.columnStep = state.columnStep;
-  layout.yMaximum = state.yMaximum;
-  layout.yIncrement = state.yIncrement;
-  return layout;
+  return {.columns = state.columns,
+          .skipFactor = state.skipFactor,
+          .xMinimum = state.xMinimum,
+          .xMaximum = state.xMaximum,
+          .columnStep = state.columnStep,
+          .yMaximum = state.yMaximum,
+          .yIncrement = state.yIncrement};
 }
 
 void runGridEstimation(Session& session, const EstimationMethod& method) { GridWriter(session, method).run(); }
