@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The companion's rule: for the same answers, `kartovan-tools grid` writes
-# the grid-save file the interactive program writes, and `kartovan-tools
-# map` the map file its file destination gets, byte for byte. Each row of
-# the table is one set of answers, typed into the interactive program over
-# a pipe and given to the companion as options.
+# the grid-save file the interactive program writes, `kartovan-tools map`
+# the map file its file destination gets, and `map --printer` the bytes
+# "LPT1:" gets, byte for byte. Each row of the table is one set of answers,
+# typed into the interactive program over a pipe and given to the companion
+# as options. "LPT1:" is reached through stand-in spooler clients that keep
+# each job (the map, then the reset).
 BINARY=$(realpath "$1")
 SOURCE=$(realpath "$2")
 TOOLS=$(realpath "$3")
@@ -16,6 +18,16 @@ fail() {
 }
 cp "$SOURCE"/examples/*.xyz "$SOURCE"/examples/*.txt "$WORK"/
 cd "$WORK" || exit 1
+
+printer=yes
+if [[ -e /dev/usb/lp0 || -e /dev/lp0 ]]; then
+  echo "NOTE: this machine has a printer device; the --printer column is not compared"
+  printer=no
+fi
+mkdir bin
+printf '#!/bin/sh\necho "system default destination: stand-in"\n' > bin/lpstat
+printf '#!/bin/sh\ncat >> "$(dirname "$0")/jobs"\n' > bin/lp
+chmod +x bin/lpstat bin/lp
 
 # Columns: name | points | title | limits (4 or -) | projection option (or -) |
 # central meridian | h-spacing | v-spacing | scale | skip | algorithm |
@@ -91,6 +103,14 @@ while IFS='|' read -r name points title limits projection meridian hspacing vspa
   timeout 60 "$TOOLS" map tools.grd -o tools.map "${panel_args[@]}" 2> map.errors ||
     fail "$name: map failed with status $?: $(cat map.errors)"
   cmp -s dialogue.map tools.map || fail "$name: the map files differ: $(cmp dialogue.map tools.map 2>&1)"
+
+  [[ $printer == yes ]] || continue
+  rm -f bin/jobs tools.prn
+  printf " y\\rdialogue.grd\\rlpt1:\\r$panel\\r " | timeout 60 env PATH="$WORK/bin:$PATH" "$BINARY" > transcript 2>&1 ||
+    fail "$name: printing from the interactive program failed: $(tail -3 transcript)"
+  timeout 60 "$TOOLS" map tools.grd -o tools.prn --printer "${panel_args[@]}" 2> map.errors ||
+    fail "$name: map --printer failed with status $?: $(cat map.errors)"
+  cmp -s bin/jobs tools.prn || fail "$name: the printer bytes differ: $(cmp bin/jobs tools.prn 2>&1)"
 done <<< "$table"
 
 ((rows == 7)) || fail "the table has $rows rows"
