@@ -54,7 +54,7 @@ struct GridAnswers {
   Real horizontalSpacing = kNormalSpacing;
   Real verticalSpacing = 8;
   std::string scaleAnswer;
-  std::string skipText = "";
+  std::string skipText;
   Integer skipAnswer = 0;
   Real algorithmNumber = 2;
   std::optional<Real> radius;

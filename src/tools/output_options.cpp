@@ -13,6 +13,7 @@ const OptionSpec kOutputOption{"--output", "-o", 1, "FILE", "the file to write, 
 std::string outputPathFor(const ParsedOptions& options, const std::string& input, CommandContext& context) {
   const std::optional<std::string> output = options.value(kOutputOption.name);
   if (!output) throw UsageError("missing -o FILE");
+  if (output->empty()) throw UsageError("-o: the output name is empty");
   context.inputPath = input;
   context.outputPath = *output;
   PosixFileSystem files;
