@@ -20,6 +20,7 @@
 #include "platform/stream_keyboard.h"
 #include "platform/system_clock.h"
 #include "platform/terminal_keyboard.h"
+#include "platform/terminal_signals.h"
 #include "platform/terminal_size.h"
 #include "platform/transcript_display.h"
 
@@ -44,8 +45,7 @@ bool screenFits() {
   if (::isatty(STDOUT_FILENO) != 1) return true;
   const std::optional<TerminalSize> size = terminalSize(STDOUT_FILENO);
   if (!size || holdsScreen(*size)) return true;
-  std::fprintf(stderr, "kartovan: this terminal is %dx%d; the program needs at least %dx%d\n",
-               size->columns, size->rows, Console::kColumns, Console::kRows);
+  std::fprintf(stderr, "%s\n", smallTerminalMessage(*size).c_str());
   return false;
 }
 
@@ -66,6 +66,7 @@ int exitStatus(const RunResult& result) {
 int main() {
   if (!screenFits()) return kFailureStatus;
   installInterruptHandlers();
+  if (::isatty(STDIN_FILENO) == 1 || ::isatty(STDOUT_FILENO) == 1) installTerminalSignalHandlers();
 
   PosixTerminal terminal(makeKeyInput(), makeDisplay());
   PosixFileSystem fileSystem;

@@ -49,6 +49,7 @@ void Console::advanceRow() {
 }
 
 void Console::scroll() {
+  if (observer_ != nullptr) observer_->rowScrolledOff(rowText(1));
   for (int r = 0; r + 1 < kScrollRows; ++r) cells_[r] = cells_[r + 1];
   cells_[kScrollRows - 1].fill(' ');
   ++revision_;

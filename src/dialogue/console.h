@@ -9,12 +9,15 @@
 namespace kartovan {
 
 // Told when the cursor leaves a row that was written to, and when the
-// screen is cleared; the transcript of a run is built from these.
+// screen is cleared; the transcript of a run is built from these. Told also
+// of each row that scrolls off the top, for a terminal's scrollback.
 class ConsoleObserver {
  public:
   virtual ~ConsoleObserver() = default;
   virtual void rowFinished(const std::string& text) = 0;
   virtual void screenCleared() = 0;
+  // The 80 characters of row 1 as it leaves the screen.
+  virtual void rowScrolledOff(const std::string& /*text*/) {}
 };
 
 class Console {

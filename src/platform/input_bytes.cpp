@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "dialogue/run_control.h"
+#include "platform/terminal_signals.h"
 
 namespace kartovan {
 
@@ -32,6 +33,7 @@ InputBytes::Status InputBytes::fill(int timeoutMilliseconds) {
   for (;;) {
     if (ended_) return Status::kEnd;
     if (pendingInterrupt() != 0) return Status::kInterrupted;
+    if (terminalSignalPending()) return Status::kTerminalSignal;
     int slice = kSliceMilliseconds;
     if (limited) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();

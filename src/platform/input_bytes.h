@@ -9,7 +9,7 @@ namespace kartovan {
 
 class InputBytes {
  public:
-  enum class Status { kByte, kTimeout, kEnd, kInterrupted };
+  enum class Status { kByte, kTimeout, kEnd, kInterrupted, kTerminalSignal };
   struct Result {
     Status status;
     unsigned char byte = 0;
@@ -18,8 +18,9 @@ class InputBytes {
   explicit InputBytes(int fd) : fd_(fd) {}
 
   // Waits at most `timeoutMilliseconds` (negative: without limit) for the
-  // next byte. A signal recorded by noteInterrupt ends the wait; end of file
-  // or a read error is the end of input, and stays so.
+  // next byte. A signal recorded by noteInterrupt or a terminal signal
+  // ends the wait; end of file or a read error is the end of input, and
+  // stays so.
   Result next(int timeoutMilliseconds);
 
  private:

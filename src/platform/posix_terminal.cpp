@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dialogue/run_control.h"
+#include "platform/terminal_signals.h"
 
 namespace kartovan {
 
@@ -30,6 +31,9 @@ std::optional<Key> PosixTerminal::readKey(const Console& console) {
         return std::nullopt;
       case KeyInput::Status::kInterrupted:
         return Key::other();
+      case KeyInput::Status::kTerminalSignal:
+        refresh(console);
+        break;
       case KeyInput::Status::kTimeout:
         soundDueTones();
         break;
@@ -38,6 +42,7 @@ std::optional<Key> PosixTerminal::readKey(const Console& console) {
 }
 
 void PosixTerminal::refresh(const Console& console) {
+  takeUpTerminalSignals();
   display_->show(console);
   soundDueTones();
 }
@@ -53,6 +58,21 @@ void PosixTerminal::beep() { display_->bell(); }
 void PosixTerminal::finish(const Console& console) {
   display_->finish(console);
   keys_->release();
+}
+
+void PosixTerminal::takeUpTerminalSignals() {
+  int signals = takeTerminalSignals();
+  if (signals == 0) return;
+  if ((signals & kStopSignal) != 0) {
+    display_->suspend();
+    keys_->suspend();
+    stopProcess();
+    signals |= takeTerminalSignals();
+  }
+  // After a stop, or a SIGCONT after a stop the program could not see, the
+  // shell may have left its own modes and anything on the screen.
+  if ((signals & (kStopSignal | kContinuedSignal)) != 0) keys_->resume();
+  display_->redraw();
 }
 
 void PosixTerminal::soundDueTones() {

@@ -1,7 +1,10 @@
 // The terminal of the real program: keys from a KeyInput (the keyboard of a
 // terminal or piped input), the model shown on a Display (an ANSI terminal
 // or a transcript), and the error tone as the bell, sounded when each tone
-// is due without ever holding the program up.
+// is due without ever holding the program up. A stop, continue or resize
+// signal is taken up at the next refresh or during a key wait: on a stop
+// the devices are given back as found until the program is continued, and
+// the screen is then drawn whole from the model, as after a resize.
 #pragma once
 
 #include <memory>
@@ -32,6 +35,7 @@ class PosixTerminal : public Terminal {
   void finish(const Console& console);
 
  private:
+  void takeUpTerminalSignals();
   void soundDueTones();
 
   std::unique_ptr<KeyInput> keys_;

@@ -25,9 +25,17 @@ RawMode::RawMode(int fd) : fd_(fd) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw_ = raw;
   // Keys typed before this point are kept: they answer the first wait.
-  active_ = setAttributes(fd_, TCSANOW, raw) == 0;
+  active_ = setAttributes(fd_, TCSANOW, raw_) == 0;
+}
+
+void RawMode::suspend() noexcept {
+  if (active_) setAttributes(fd_, TCSANOW, saved_);
+}
+
+void RawMode::resume() noexcept {
+  if (active_) setAttributes(fd_, TCSANOW, raw_);
 }
 
 void RawMode::restore() noexcept {

@@ -1,7 +1,7 @@
 // The keyboard mode of a terminal while the program runs: no echo, no line
 // editing, no flow control, each byte passed on at once. Ctrl-C still raises
-// SIGINT; the quit and suspend keys are turned off, as they would stop the
-// program with the terminal left in this mode.
+// SIGINT and the suspend key SIGTSTP; the quit key is turned off, as it would
+// end the program with the terminal left in this mode.
 #pragma once
 
 #include <termios.h>
@@ -19,11 +19,16 @@ class RawMode {
   // Puts back the settings found at start, dropping keys not yet read.
   // Safe to call more than once.
   void restore() noexcept;
+  // While the program is stopped: the settings found at start, and back to
+  // this mode when it goes on. Keys not yet read are kept for the program.
+  void suspend() noexcept;
+  void resume() noexcept;
 
  private:
   int fd_;
   bool active_ = false;
   termios saved_{};
+  termios raw_{};
 };
 
 }  // namespace kartovan

@@ -15,6 +15,8 @@ KeyInput::Result StreamKeyboard::read(int timeoutMilliseconds) {
         return {Status::kEnd};
       case InputBytes::Status::kInterrupted:
         return {Status::kInterrupted};
+      case InputBytes::Status::kTerminalSignal:
+        return {Status::kTerminalSignal};
     }
   }
 }

@@ -23,6 +23,9 @@ KeyInput::Result TerminalKeyboard::read(int timeoutMilliseconds) {
         break;
       case InputBytes::Status::kInterrupted:
         return {Status::kInterrupted};
+      case InputBytes::Status::kTerminalSignal:
+        // A key sequence begun before the signal goes on at the next read.
+        return {Status::kTerminalSignal};
     }
   }
 }

@@ -43,7 +43,7 @@ TEST(TerminalKeyboard, HoldsRawModeUntilReleasedAndThenRestoresTheSettings) {
     EXPECT_FALSE(raw.c_lflag & ICANON);
     EXPECT_TRUE(raw.c_lflag & ISIG);  // Ctrl-C still raises SIGINT
     EXPECT_EQ(raw.c_cc[VINTR], before.c_cc[VINTR]);
-    EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
+    EXPECT_EQ(raw.c_cc[VSUSP], before.c_cc[VSUSP]);  // the suspend key stops the program
     EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
 
     pty.type("\x1b[Ax\r");  // an arrow key, a letter and Enter, as the terminal sends them
@@ -60,6 +60,31 @@ TEST(TerminalKeyboard, HoldsRawModeUntilReleasedAndThenRestoresTheSettings) {
     EXPECT_EQ(after.c_iflag, before.c_iflag);
     EXPECT_EQ(after.c_cc[VSUSP], before.c_cc[VSUSP]);
   }
+}
+
+TEST(TerminalKeyboard, WhileStoppedTheTerminalHasItsSettingsAndTypedKeysWait) {
+  PseudoTerminal pty;
+  ASSERT_GE(pty.program, 0);
+  termios before{};
+  ASSERT_EQ(::tcgetattr(pty.program, &before), 0);
+  TerminalKeyboard keyboard(pty.program);
+  pty.type("ab");
+  EXPECT_EQ(keyboard.read(1000).key.byte, 'a');  // 'b' is read ahead, the rest not yet typed
+  pty.type("c");
+
+  keyboard.suspend();
+  termios stopped{};
+  ASSERT_EQ(::tcgetattr(pty.program, &stopped), 0);
+  EXPECT_EQ(stopped.c_lflag, before.c_lflag);
+  EXPECT_EQ(stopped.c_iflag, before.c_iflag);
+
+  keyboard.resume();
+  termios resumed{};
+  ASSERT_EQ(::tcgetattr(pty.program, &resumed), 0);
+  EXPECT_FALSE(resumed.c_lflag & (ECHO | ICANON));
+  EXPECT_EQ(keyboard.read(1000).key.byte, 'b');
+  EXPECT_EQ(keyboard.read(1000).key.byte, 'c');  // still queued in the terminal
+  EXPECT_EQ(keyboard.read(50).status, KeyInput::Status::kTimeout);
 }
 
 TEST(TerminalKeyboard, ALoneEscapeIsOneKeyAfterAShortWait) {

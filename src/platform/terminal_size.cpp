@@ -16,4 +16,9 @@ bool holdsScreen(const TerminalSize& size) {
   return size.columns >= Console::kColumns && size.rows >= Console::kRows;
 }
 
+std::string smallTerminalMessage(const TerminalSize& size) {
+  return "kartovan: this terminal is " + std::to_string(size.columns) + 'x' + std::to_string(size.rows) +
+         "; the program needs at least " + std::to_string(Console::kColumns) + 'x' + std::to_string(Console::kRows);
+}
+
 }  // namespace kartovan

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 namespace kartovan {
 
@@ -15,5 +16,8 @@ std::optional<TerminalSize> terminalSize(int fd);
 
 // True when the size holds the 80 x 25 screen.
 bool holdsScreen(const TerminalSize& size);
+
+// What the program says in a terminal of `size` too small for the screen.
+std::string smallTerminalMessage(const TerminalSize& size);
 
 }  // namespace kartovan

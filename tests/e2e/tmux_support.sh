@@ -1,9 +1,9 @@
 # Helpers for the end-to-end tests that run the program in a real terminal:
-# a tmux server of its own (its own socket), one 80 x 25 pane running a
-# plain shell, bounded waits on what the pane shows. Sourced by the
-# *_test.sh scripts after they set BINARY.
+# a tmux server of its own (its own socket), one pane (80 x 25 unless told)
+# running a plain shell, bounded waits on what the pane shows. Sourced by
+# the *_test.sh scripts after they set BINARY.
 #
-#   start_pane           starts the server and the shell, in a scratch folder ($WORK)
+#   start_pane [C R]     starts the server and the shell, in a scratch folder ($WORK)
 #   run_program          types "<binary>; echo EXIT=$?" into the shell
 #   wait_for TEXT [S]    waits up to S seconds (10) until the pane shows TEXT
 #   pane_row N           row N (from 1) of the pane, as tmux shows it
@@ -33,7 +33,7 @@ fail() {
 
 start_pane() {
   command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
-  tmx -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$WORK" \
+  tmx -f /dev/null new-session -d -s e2e -x "${1:-80}" -y "${2:-25}" -c "$WORK" \
     "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$WORK PS1='shell\$ ' bash --norc --noprofile" ||
     fail "tmux did not start"
   wait_for 'shell$' || fail "the shell did not start"
@@ -55,6 +55,19 @@ wait_for() {
 }
 
 pane_row() { pane | sed -n "${1}p"; }
+
+# Waits up to 10 seconds until the pane shows nothing but the lines in the
+# file $1 (rows 1 to 25 of the screen); fails with the difference.
+expect_screen() {
+  local tries=100
+  while ((tries-- > 0)); do
+    diff -q "$1" <(pane | head -n 25) >/dev/null && return 0
+    sleep 0.1
+  done
+  echo "FAIL: $2"
+  diff "$1" <(pane | head -n 25) | cat -A
+  exit 1
+}
 
 # The pid of the program, a child of the pane's shell.
 program_pid() {
