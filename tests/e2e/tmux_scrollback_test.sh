@@ -29,7 +29,7 @@ tr -d '\r\032' <"$WORK/map.out" | sed 's/ *$//' >"$WORK/map.lines"
 
 for size in "80 25" "120 40"; do
   read -r columns rows <<<"$size"
-  tmx kill-server 2>/dev/null
+  SOCKET="$SOCKET-$columns"  # a server of its own for each size
   start_pane "$columns" "$rows"
   run_program
   answer "press any key to continue..." Space
@@ -76,5 +76,6 @@ PY
   [[ $(grep -cxF " PANEL 1 OF 1           Davis" "$WORK/held.lines") == 1 ]] ||
     fail "the panel heading is held $(grep -cxF " PANEL 1 OF 1           Davis" "$WORK/held.lines") times ($size)"
   expect_terminal_restored
+  stop_pane
 done
 echo "PASS"

@@ -4,6 +4,7 @@
 # the *_test.sh scripts after they set BINARY.
 #
 #   start_pane [C R]     starts the server and the shell, in a scratch folder ($WORK)
+#   stop_pane            stops the server
 #   run_program          types "<binary>; echo EXIT=$?" into the shell
 #   wait_for TEXT [S]    waits up to S seconds (10) until the pane shows TEXT
 #   pane_row N           row N (from 1) of the pane, as tmux shows it
@@ -12,9 +13,13 @@
 SOCKET="kartovan-e2e-$$-$RANDOM"
 WORK=$(mktemp -d)
 
-cleanup() {
+stop_pane() {
   tmux -L "$SOCKET" kill-server 2>/dev/null
   rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET"
+}
+
+cleanup() {
+  stop_pane
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -56,24 +61,32 @@ wait_for() {
 
 pane_row() { pane | sed -n "${1}p"; }
 
-# Waits up to 10 seconds until the pane shows nothing but the lines in the
-# file $1 (rows 1 to 25 of the screen); fails with the difference.
+# Waits up to 10 seconds until the pane's first rows are exactly the lines
+# of the file $1; fails with message $2 and the difference.
 expect_screen() {
-  local tries=100
+  local tries=100 rows
+  rows=$(wc -l <"$1")
   while ((tries-- > 0)); do
-    diff -q "$1" <(pane | head -n 25) >/dev/null && return 0
+    diff -q "$1" <(pane | head -n "$rows") >/dev/null && return 0
     sleep 0.1
   done
   echo "FAIL: $2"
-  diff "$1" <(pane | head -n 25) | cat -A
+  diff "$1" <(pane | head -n "$rows") | cat -A
   exit 1
 }
 
-# The pid of the program, a child of the pane's shell.
+# The pid of the program, started by the pane's shell or by a command of it.
 program_pid() {
-  local shell
-  shell=$(tmx display-message -p -t e2e '#{pane_pid}')
-  pgrep -P "$shell" | head -n 1
+  local parents children pid
+  parents=$(tmx display-message -p -t e2e '#{pane_pid}')
+  while [[ -n $parents ]]; do
+    children=""
+    for pid in $parents; do
+      [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == "$BINARY" ]] && { echo "$pid"; return; }
+      children+=" $(pgrep -P "$pid")"
+    done
+    parents=$(echo $children)
+  done
 }
 
 # Checks in the pane's shell that echo and canonical input are on again.
