@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "dialogue/main_sequence.h"
-#include "support/test_session.h"
+#include "support/printed_map.h"
 
 namespace kartovan {
 namespace {
@@ -120,19 +119,13 @@ TEST(EpsonMxPrinter, UnknownBytesAreReportedWhereTheyArrivedAndTheTextGoesOn) {
   }
 }
 
-// A map of 60 columns at 10 characters and 8 lines per inch, printed by the
+// A map of 60 columns at 10 characters and 8 lines per inch printed by the
 // program: its frame's x characters, one over each node column, measure 6
 // inches, and its rows follow each other 1/8 inch apart.
 TEST(EpsonMxPrinter, AMapPrintedByTheProgramIsTrueToScale) {
-  std::string gridSave = "\"Scale\"\r\n0,100,0,50,0,20,16.66667,0,0,0,0,0,0,3,0,60,1,2,55.9017,0,10,8\r\n";
-  for (int node = 0; node < 180; ++node) gridSave += std::to_string(node % 21) + ",1\r\n";
-  gridSave += "\x1A";
-  TestSession t;
-  t.fileSystem.files["G.GRD"] = gridSave;
-  t.terminal.type(" y\rG.GRD\rlpt1:\r\r ");
-  ASSERT_EQ(runMainSequence(t.session).end, RunEnd::kNormal);
-
-  const Printout out = printOnPaper(t.printer.bytes, kLetter);
+  const std::string stream = printerStreamOfAMap();
+  ASSERT_FALSE(stream.empty());
+  const Printout out = printOnPaper(stream, kLetter);
   EXPECT_TRUE(out.unknown.empty());
   const std::string text = textOf(out);
   const std::size_t frame = text.find("^" + std::string(60, 'x') + "+");

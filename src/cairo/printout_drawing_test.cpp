@@ -1,0 +1,167 @@
+#include "cairo/printout_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/scratch_directory.h"
+#include "preview/epson_mx_printer.h"
+#include "support/printed_map.h"
+
+namespace kartovan {
+namespace {
+
+const Paper kLetter = *paperNamed("letter");
+
+// The text lines of a printer stream after its set-up (two lines: the reset
+// at 1/6 inch and the line spacing, after which lines are 1/8 inch apart).
+// The reset after the map is a line of its own, without ink.
+std::vector<std::string> linesAfterTheSetUp(const std::string& stream) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = stream.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(stream.substr(start, end - start));
+  }
+  lines.erase(lines.begin(), lines.begin() + 2);
+  return lines;
+}
+
+struct Ink {
+  int left = -1, right = -1, top = -1, bottom = -1;  // pixel rows and columns holding ink, inclusive
+};
+
+Ink inkOf(const std::string& png) {
+  struct Reader {
+    const std::string& bytes;
+    std::size_t at = 0;
+  } reader{png};
+  cairo_surface_t* image = cairo_image_surface_create_from_png_stream(
+      [](void* closure, unsigned char* data, unsigned int length) {
+        auto* r = static_cast<Reader*>(closure);
+        if (r->at + length > r->bytes.size()) return CAIRO_STATUS_READ_ERROR;
+        std::copy_n(r->bytes.data() + r->at, length, data);
+        r->at += length;
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &reader);
+  Ink ink;
+  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) return ink;
+  const int width = cairo_image_surface_get_width(image);
+  const int height = cairo_image_surface_get_height(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto* pixel = reinterpret_cast<const uint32_t*>(data + y * stride) + x;
+      if ((*pixel & 0xFFFFFF) == 0xFFFFFF) continue;
+      ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+      ink.right = std::max(ink.right, x);
+      ink.top = ink.top < 0 ? y : ink.top;
+      ink.bottom = y;
+    }
+  }
+  cairo_surface_destroy(image);
+  return ink;
+}
+
+TEST(PrintoutDrawing, ThePngOfAPrintedMapHasTheInkOfItsColumnsAndLines) {
+  const std::string stream = printerStreamOfAMap();
+  ASSERT_FALSE(stream.empty());
+  const std::vector<std::string> lines = linesAfterTheSetUp(stream);
+  std::size_t longest = 0;
+  int firstInk = -1, lastInk = -1;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t end = lines[i].find_last_not_of(' ');
+    if (end == std::string::npos || lines[i] == "\x1B@") continue;
+    longest = std::max(longest, end + 1);
+    if (firstInk < 0) firstInk = static_cast<int>(i);
+    lastInk = static_cast<int>(i);
+  }
+  ASSERT_GT(longest, 60u);
+  ASSERT_GT(lastInk - firstInk, 30);
+
+  const std::string png = drawPrintout(printOnPaper(stream, kLetter), DocumentFormat::kPng, 100);
+  ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+  const Ink ink = inkOf(png);
+  ASSERT_GE(ink.left, 0);
+  // At 100 dots per inch a cell is 10 pixels wide and a line 12.5 pixels high.
+  const double cell = 10, line = 12.5;
+  EXPECT_NEAR(ink.left, 25, cell);  // the quarter-inch margin of letter paper
+  EXPECT_NEAR(ink.right - ink.left + 1, static_cast<double>(longest) * cell, cell);
+  EXPECT_NEAR(ink.bottom - ink.top + 1, (lastInk - firstInk + 1) * line, line);
+  EXPECT_NEAR(ink.top, 100 * (kTopMarginInches + 36 / 216.0 + 27 / 216.0) + firstInk * line, line);
+}
+
+// pdftotext's boxes of the words on the page, in points.
+struct Word {
+  double xMin, yMin, xMax, yMax;
+  std::string text;
+};
+
+std::string pdftotextBoxes(const std::string& pdfPath, const std::string& htmlPath) {
+  const std::string command = "pdftotext -bbox '" + pdfPath + "' '" + htmlPath + "' 2>&1";
+  if (std::system(command.c_str()) != 0) return {};
+  return ScratchDirectory::contentOf(htmlPath);
+}
+
+std::vector<Word> wordsOf(const std::string& html) {
+  std::vector<Word> words;
+  std::size_t at = 0;
+  while ((at = html.find("<word ", at)) != std::string::npos) {
+    Word word{};
+    std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &word.xMin, &word.yMin,
+                &word.xMax, &word.yMax);
+    const std::size_t open = html.find('>', at) + 1;
+    word.text = html.substr(open, html.find('<', open) - open);
+    words.push_back(word);
+    at = open;
+  }
+  return words;
+}
+
+TEST(PrintoutDrawing, ThePdfIsTheSheetWithEachCharacterAtItsPlace) {
+  const std::string stream = printerStreamOfAMap();
+  ASSERT_FALSE(stream.empty());
+  const std::string pdf = drawPrintout(printOnPaper(stream, kLetter), DocumentFormat::kPdf, 0);
+  ScratchDirectory dir;
+  const std::string html = pdftotextBoxes(dir.write("map.pdf", pdf), dir / "map.html");
+  ASSERT_FALSE(html.empty()) << "pdftotext -bbox failed";
+  EXPECT_NE(html.find("<page width=\"612.000000\" height=\"792.000000\">"), std::string::npos);
+
+  const std::vector<Word> words = wordsOf(html);
+  const auto frame = std::find_if(words.begin(), words.end(),
+                                  [](const Word& w) { return w.text == "^" + std::string(60, 'x') + "+"; });
+  ASSERT_NE(frame, words.end());
+  // 62 cells of 7.2 points from the quarter-inch margin; the 60 node
+  // columns between the corners measure 6 inches.
+  EXPECT_NEAR(frame->xMin, 18.0, 0.05);
+  EXPECT_NEAR(frame->xMax - frame->xMin, 62 * 7.2, 0.05);
+  const auto heading = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "PANEL"; });
+  ASSERT_NE(heading, words.end());
+  // " PANEL": one blank in, on the first line after the set-up.
+  EXPECT_NEAR(heading->xMin, 18.0 + 7.2, 0.05);
+  // The frame is two lines below the heading (an empty line between), 9 points apart.
+  EXPECT_NEAR(frame->yMin - heading->yMin, 2 * 9.0, 0.05);
+}
+
+TEST(PrintoutDrawing, UnknownSequencesAreLabelledInTheMargin) {
+  EXPECT_EQ(unknownSequenceLabel(UnknownSequence{0, 0, 5, "\x1Bz\x01"}), "? 1B 7A 01");
+  const Printout out = printOnPaper("\x1B@\r\nmap\x1Bz\r\n", *paperNamed("fanfold"));
+  ASSERT_EQ(out.unknown.size(), 1u);
+  const std::string pdf = drawPrintout(out, DocumentFormat::kPdf, 0);
+  ScratchDirectory dir;
+  const std::vector<Word> words = wordsOf(pdftotextBoxes(dir.write("u.pdf", pdf), dir / "u.html"));
+  const auto label = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "7A"; });
+  const auto text = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "map"; });
+  ASSERT_NE(label, words.end());
+  ASSERT_NE(text, words.end());
+  EXPECT_LT(label->xMax, text->xMin);  // in the margin, left of the print line
+  EXPECT_NEAR(label->yMax, text->yMax, 2.0);  // on the line where it arrived
+}
+
+}  // namespace
+}  // namespace kartovan
