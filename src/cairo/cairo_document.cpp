@@ -90,3 +90,8 @@ std::string CairoDocument::finish() {
 }
 
 }  // namespace kartovan
+
+// Fontconfig, which cairo asks for its fonts, keeps its configuration and
+// caches for the life of the process and frees them never; LeakSanitizer
+// (in the sanitizer build) is told that these are not the program's leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

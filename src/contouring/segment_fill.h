@@ -15,8 +15,31 @@ struct MapNode {
   int position = kUndefinedPosition;
 };
 
-// Appends `cells` symbols for the stretch from `left` (its own value in the
-// first cell) towards `right` (the last cell stops one step short of it).
+// Calls `cell(position, count)` for the symbol positions of the `cells`
+// cells from `left` (its own value in the first cell) towards `right` (the
+// last cell stops one step short of it), a run of equal positions at a time.
+template <typename Cell>
+void forEachSegmentCell(MapNode left, MapNode right, int cells, const ContourLevels& levels, Cell&& cell) {
+  if (left.position == right.position) {
+    cell(left.position, cells);
+    return;
+  }
+  if (left.position == kUndefinedPosition || right.position == kUndefinedPosition) {
+    // The middle cell of an odd segment takes the right node's symbol.
+    const int half = cells / 2;
+    if (half > 0) cell(left.position, half);
+    cell(right.position, cells - half);
+    return;
+  }
+  const Real step = divide(checkedReal(right.value - left.value), static_cast<Real>(cells));
+  Real offset = checkedReal(left.value - levels.lowest);
+  for (int i = 0; i < cells; ++i) {
+    cell(positionOfOffset(offset, levels.interval), 1);
+    offset = checkedReal(offset + step);
+  }
+}
+
+// Appends the symbols of forEachSegmentCell to `line`.
 void fillSegment(std::string& line, MapNode left, MapNode right, int cells, const ContourLevels& levels);
 
 }  // namespace kartovan
