@@ -6,17 +6,11 @@
 
 #include <cairo.h>
 
-#include <optional>
 #include <string>
-#include <string_view>
+
+#include "cairo/document_format.h"
 
 namespace kartovan {
-
-enum class DocumentFormat { kPdf, kSvg, kPng };
-
-// The format an output path names by its extension (.pdf, .svg, .png, in
-// any case), or nothing.
-std::optional<DocumentFormat> documentFormatOf(std::string_view path);
 
 class CairoDocument {
  public:

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "cairo/cairo_document.h"
+
 namespace kartovan {
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "cairo/cairo_document.h"
+#include "cairo/document_format.h"
 #include "preview/printout.h"
 
 namespace kartovan {

@@ -10,6 +10,7 @@
 
 #include "platform/scratch_directory.h"
 #include "preview/epson_mx_printer.h"
+#include "support/png_pixels.h"
 #include "support/printed_map.h"
 
 namespace kartovan {
@@ -35,36 +36,17 @@ struct Ink {
 };
 
 Ink inkOf(const std::string& png) {
-  struct Reader {
-    const std::string& bytes;
-    std::size_t at = 0;
-  } reader{png};
-  cairo_surface_t* image = cairo_image_surface_create_from_png_stream(
-      [](void* closure, unsigned char* data, unsigned int length) {
-        auto* r = static_cast<Reader*>(closure);
-        if (r->at + length > r->bytes.size()) return CAIRO_STATUS_READ_ERROR;
-        std::copy_n(r->bytes.data() + r->at, length, data);
-        r->at += length;
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &reader);
+  const PngPixels pixels = readPng(png);
   Ink ink;
-  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) return ink;
-  const int width = cairo_image_surface_get_width(image);
-  const int height = cairo_image_surface_get_height(image);
-  const int stride = cairo_image_surface_get_stride(image);
-  const unsigned char* data = cairo_image_surface_get_data(image);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const auto* pixel = reinterpret_cast<const uint32_t*>(data + y * stride) + x;
-      if ((*pixel & 0xFFFFFF) == 0xFFFFFF) continue;
+  for (int y = 0; y < pixels.height; ++y) {
+    for (int x = 0; x < pixels.width; ++x) {
+      if (pixels.at(x, y) == 0xFFFFFF) continue;
       ink.left = ink.left < 0 ? x : std::min(ink.left, x);
       ink.right = std::max(ink.right, x);
       ink.top = ink.top < 0 ? y : ink.top;
       ink.bottom = y;
     }
   }
-  cairo_surface_destroy(image);
   return ink;
 }
 

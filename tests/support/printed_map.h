@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "dialogue/main_sequence.h"
+#include "app/main_sequence.h"
 #include "support/test_session.h"
 
 namespace kartovan {
