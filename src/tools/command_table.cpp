@@ -76,8 +76,7 @@ int runCommand(const Command& command, std::span<const std::string> arguments, C
     command.run(options, context);
     return kSucceeded;
   } catch (const UsageError& error) {
-    err << prefix << error.what() << "\n"
-        << "Try '" << kProgram << " " << command.name << " --help'.\n";
+    err << prefix << error.what() << " (see '" << kProgram << " " << command.name << " --help')\n";
     return kUsageError;
   } catch (const RunFailure& error) {
     err << prefix << error.what() << "\n";
@@ -133,7 +132,7 @@ std::string versionText() { return std::string(kProgram) + " " + std::string(kPr
 int runCommandLine(std::span<const std::string> arguments, CommandContext& context, std::ostream& out,
                    std::ostream& err) {
   if (arguments.empty()) {
-    err << kProgram << ": missing subcommand\nTry '" << kProgram << " --help'.\n";
+    err << kProgram << ": missing subcommand (see '" << kProgram << " --help')\n";
     return kUsageError;
   }
   context.err = &err;
@@ -148,7 +147,7 @@ int runCommandLine(std::span<const std::string> arguments, CommandContext& conte
   }
   const Command* command = findCommand(first);
   if (command == nullptr) {
-    err << kProgram << ": unknown subcommand '" << first << "'\nTry '" << kProgram << " --help'.\n";
+    err << kProgram << ": unknown subcommand '" << first << "' (see '" << kProgram << " --help')\n";
     return kUsageError;
   }
   const std::span<const std::string> rest = arguments.subspan(1);

@@ -46,7 +46,7 @@ TEST(CommandTableTest, TheHelpListsEverySubcommandAndOptionWithWhatHoldsByDefaul
   }
 }
 
-TEST(CommandTableTest, UsageErrorsAreStatusTwoWithOneLineAndAHint) {
+TEST(CommandTableTest, UsageErrorsAreStatusTwoAndOneLineWithAHint) {
   const std::vector<std::vector<std::string>> lines = {
       {},
       {"gird"},
@@ -59,7 +59,8 @@ TEST(CommandTableTest, UsageErrorsAreStatusTwoWithOneLineAndAHint) {
     const Outcome outcome = run(line);
     EXPECT_EQ(outcome.status, kUsageError) << outcome.err;
     EXPECT_TRUE(outcome.out.empty());
-    EXPECT_NE(outcome.err.find("\nTry 'kartovan-tools"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(" (see 'kartovan-tools"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
   }
 }
 

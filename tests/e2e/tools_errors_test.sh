@@ -39,11 +39,7 @@ expect() {
   run "$@"
   [[ $status == "$want" ]] || fail "$*: status $status, wanted $want ($errors)"
   grep -qF -- "$text" <<< "$errors" || fail "$*: standard error '$errors' lacks '$text'"
-  if [[ $want == 2 ]]; then
-    [[ $(wc -l < errors.txt) == 2 ]] || fail "$*: not one message and the help hint: '$errors'"
-  else
-    [[ $(wc -l < errors.txt) == 1 ]] || fail "$*: not one line on standard error: '$errors'"
-  fi
+  [[ $(wc -l < errors.txt) == 1 ]] || fail "$*: not one line on standard error: '$errors'"
 }
 
 no_temporary_files() {
