@@ -3,6 +3,13 @@
 // A subcommand is one entry of the table: its name, operands, options and
 // a run function that throws on failure (UsageError, RunFailure or the
 // program's own ProgramError) and returns when its output is complete.
+//
+// Adding a subcommand: a `foo_command.{h,cpp}` beside the others with a
+// `const Command& fooCommand()` (options as a static OptionSpec array,
+// `kOutputOption` first when it writes a file; `outputPathFor` and a ToolRun
+// whose outputs `finishOutputs` commits), and one entry in commandTable().
+// A subcommand that needs an optional library is listed under that
+// library's compile definition, so the program builds without it.
 #pragma once
 
 #include <iosfwd>
