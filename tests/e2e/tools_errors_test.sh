@@ -104,7 +104,7 @@ no_temporary_files "failed runs"
 run grid points.xyz -o /dev/null
 [[ $status == 0 && -c /dev/null ]] || fail "/dev/null as the output: status $status, $errors"
 mkfifo pipe
-cat pipe > from-pipe &
+timeout 20 cat pipe > from-pipe &
 run grid points.xyz -o pipe
 wait
 [[ $status == 0 && -p pipe ]] || fail "a FIFO as the output: status $status, $errors"
