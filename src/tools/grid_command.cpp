@@ -46,17 +46,18 @@ constexpr std::string_view kGridDetails =
     "shown on standard error when it is a terminal.\n";
 
 // The answers that need no data, read and judged before any file is opened.
+// An option left out is the empty answer of its question.
 struct GridAnswers {
   std::string title;
   std::optional<std::vector<Real>> limits;
   Integer projectionOption = 0;
   Real centralMeridian = 0;
-  Real horizontalSpacing = kNormalSpacing;
-  Real verticalSpacing = 8;
+  Real horizontalSpacing = 0;
+  Real verticalSpacing = 0;
   std::string scaleAnswer;
   std::string skipText;
   Integer skipAnswer = 0;
-  Real algorithmNumber = 2;
+  Real algorithmNumber = 0;
   std::optional<Real> radius;
   Integer order = 0;
   std::vector<Real> coefficients;
@@ -99,11 +100,16 @@ std::vector<std::string> splitAtCommas(const std::string& text) {
   }
 }
 
+// The answer an option stands for: its value, or the empty answer (Enter)
+// when it was left out, so the dialogue's rule gives its own default.
+std::string answerOf(const ParsedOptions& options, std::string_view option) {
+  return options.value(option).value_or(std::string());
+}
+
 void readPolynomialAnswers(const ParsedOptions& options, GridAnswers& answers) {
-  if (const auto order = options.value("--order")) {
-    answers.order = integerAnswer("--order", *order);
-    if (!isPolynomialOrderAccepted(answers.order)) refuseAnswer("--order", *order, kOrderRefusedMessage);
-  }
+  const std::string order = answerOf(options, "--order");
+  answers.order = integerAnswer("--order", order);
+  if (!isPolynomialOrderAccepted(answers.order)) refuseAnswer("--order", order, kOrderRefusedMessage);
   if (const auto list = options.value("--coefficients")) {
     const std::vector<std::string> texts = splitAtCommas(*list);
     const Integer count = coefficientCountFor(answers.order);
@@ -117,28 +123,23 @@ void readPolynomialAnswers(const ParsedOptions& options, GridAnswers& answers) {
 
 GridAnswers readGridAnswers(const ParsedOptions& options) {
   GridAnswers answers;
-  if (const auto title = options.value("--title")) answers.title = textAnswer("--title", *title);
+  answers.title = textAnswer("--title", answerOf(options, "--title"));
   if (const auto limits = options.values("--limits")) {
     answers.limits.emplace();
     for (const std::string& limit : *limits) answers.limits->push_back(numberAnswer("--limits", limit));
   }
-  if (const auto projection = options.value("--projection")) answers.projectionOption = projectionOptionOf(*projection);
-  if (const auto meridian = options.value("--central-meridian")) {
-    if (answers.projectionOption == 0) throw UsageError("--central-meridian needs --projection");
-    answers.centralMeridian = numberAnswer("--central-meridian", *meridian);
+  if (const auto projection = options.value("--projection")) {
+    answers.projectionOption = projectionOptionOf(*projection);
+    answers.centralMeridian = numberAnswer("--central-meridian", answerOf(options, "--central-meridian"));
+  } else if (options.has("--central-meridian")) {
+    throw UsageError("--central-meridian needs --projection");
   }
-  if (const auto spacing = options.value("--h-spacing")) {
-    answers.horizontalSpacing = horizontalSpacingFor(textAnswer("--h-spacing", *spacing));
-  }
-  if (const auto spacing = options.value("--v-spacing")) {
-    answers.verticalSpacing = verticalSpacingFor(numberAnswer("--v-spacing", *spacing));
-  }
-  if (const auto scale = options.value("--scale")) answers.scaleAnswer = textAnswer("--scale", *scale);
-  if (const auto skip = options.value("--skip")) {
-    answers.skipText = *skip;
-    answers.skipAnswer = integerAnswer("--skip", *skip);
-  }
-  if (const auto algorithm = options.value("--algorithm")) answers.algorithmNumber = algorithmNumberOf(*algorithm);
+  answers.horizontalSpacing = horizontalSpacingFor(textAnswer("--h-spacing", answerOf(options, "--h-spacing")));
+  answers.verticalSpacing = verticalSpacingFor(numberAnswer("--v-spacing", answerOf(options, "--v-spacing")));
+  answers.scaleAnswer = textAnswer("--scale", answerOf(options, "--scale"));
+  answers.skipText = answerOf(options, "--skip");
+  answers.skipAnswer = integerAnswer("--skip", answers.skipText);
+  answers.algorithmNumber = algorithmNumberOf(answerOf(options, "--algorithm"));
 
   if (asksPolynomial(answers.algorithmNumber)) {
     if (options.has("--radius")) throw UsageError("--radius: the trend surface (algorithm 3) has no search radius");
