@@ -55,22 +55,19 @@ for size in "80 25" "120 40"; do
 
   tmx capture-pane -p -S - -t e2e | sed 's/ *$//' >"$WORK/held.lines"
   # The file's lines must stand in the scrollback and screen as one block.
-  python3 - "$WORK/map.lines" "$WORK/held.lines" <<'PY' || fail "the map is not whole in the scrollback at $size"
-import sys
-want = open(sys.argv[1]).read().split("\n")[:-1]
-held = open(sys.argv[2]).read().split("\n")
-starts = [i for i in range(len(held)) if held[i:i + len(want)] == want]
-if not starts:
-    found, at = 0, 0
-    for line in want:
-        while at < len(held) and held[at] != line:
-            at += 1
-        if at == len(held):
-            break
-        found, at = found + 1, at + 1
-    print(f"{found} of {len(want)} map lines found in order; first missing: {want[found]!r}")
-    sys.exit(1)
-PY
+  awk -v want_file="$WORK/map.lines" '
+    BEGIN { while ((getline line < want_file) > 0) want[++count] = line }
+    { held[NR] = $0 }
+    END {
+      for (start = 1; start + count - 1 <= NR; ++start) {
+        for (i = 1; i <= count && held[start + i - 1] == want[i]; ++i) {}
+        if (i > count) exit 0
+      }
+      found = 0
+      for (at = 1; at <= NR && found < count; ++at) if (held[at] == want[found + 1]) ++found
+      printf "%d of %d map lines found in order; first missing: \"%s\"\n", found, count, want[found + 1]
+      exit 1
+    }' "$WORK/held.lines" || fail "the map is not whole in the scrollback at $size"
   # The map ends on the screen, followed by the closing lines and the shell.
   grep -qxF "Map finished." "$WORK/held.lines" || fail "no 'Map finished.' line ($size)"
   [[ $(grep -cxF " PANEL 1 OF 1           Davis" "$WORK/held.lines") == 1 ]] ||
