@@ -263,10 +263,10 @@ struct BenchDevices {
   Devices devices() { return Devices{terminal, files, printer, clock}; }
 };
 
-// The program state of a square grid over the control points.
-void prepareGrid(ProgramState& s, const std::string& path, int nodes, Real algorithmNumber) {
+// The program state of a grid of `columns` by `rows` nodes over the control points.
+void prepareGrid(ProgramState& s, const std::string& path, int columns, int rows, Real algorithmNumber) {
   const ControlPoints& points = controlPoints();
-  const InverseDistanceInput input = inputFor(nodes, false);
+  const InverseDistanceInput input = inputFor(std::max(columns, rows), false);
   s.gridSaveFilespec = path;
   s.mapTitle = "Benchmark";
   s.acceptedCount = kPoints;
@@ -278,11 +278,11 @@ void prepareGrid(ProgramState& s, const std::string& path, int nodes, Real algor
   s.yMinimum = 0;
   s.yMaximum = kExtent;
   s.zMaximum = 100;
-  s.columns = static_cast<Integer>(nodes);
-  s.rows = static_cast<Integer>(nodes);
+  s.columns = static_cast<Integer>(columns);
+  s.rows = static_cast<Integer>(rows);
   s.skipFactor = 1;
-  s.xIncrement = increment(nodes);
-  s.yIncrement = increment(nodes);
+  s.xIncrement = increment(columns);
+  s.yIncrement = increment(rows);
   s.columnStep = s.xIncrement;
   s.coincidenceDistanceSquared = input.coincidenceDistanceSquared;
   s.algorithmNumber = algorithmNumber;
@@ -312,7 +312,7 @@ void BM_GriddingToFile(benchmark::State& state) {
   BenchDevices devices;
   for (auto _ : state) {
     Session session(devices.devices());
-    prepareGrid(session.state, path, nodes, algorithmNumber);
+    prepareGrid(session.state, path, nodes, nodes, algorithmNumber);
     runGridEstimation(session, method);
   }
   state.SetItemsProcessed(state.iterations() * nodes * nodes);
@@ -322,6 +322,26 @@ void BM_GriddingToFile(benchmark::State& state) {
 BENCHMARK(BM_GriddingToFile)
     ->Args({1000, 0, 20})->Args({1000, 1, 20})->Args({1000, 2, 20})->Args({1000, 2, 10})->Args({1000, 2, 30})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The most rows a grid can have, of 16 nodes each, on the trend surface:
+// the cost of what the estimation does once per row (the progress line, the
+// file's row end) against next to nothing per node.
+void BM_GriddingManyShortRows(benchmark::State& state) {
+  constexpr int kColumns = 16;
+  constexpr int kRows = 32767;
+  ScratchDirectory scratch;
+  const std::string path = scratch / "rows.grd";
+  BenchDevices devices;
+  for (auto _ : state) {
+    Session session(devices.devices());
+    prepareGrid(session.state, path, kColumns, kRows, 3);
+    runGridEstimation(session);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+  state.counters["bytes written"] = static_cast<double>(std::filesystem::file_size(path));
+  state.SetLabel("items = rows");
+}
+BENCHMARK(BM_GriddingManyShortRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A million node records through the grid-save file's channel to a real
 // file, each one a step of its own as the estimation writes it: formatted
