@@ -40,8 +40,9 @@ std::string askDestination(Session& session) {
     std::string destination =
         normaliseDestination(askText(session, "Enter destination of map-file <SCRN:>               : ", PromptForm::kPlain));
     if (isDevice(destination)) return destination;
-    // The map must not replace the grid it is drawn from.
-    if (session.devices.fileSystem.sameFile(destination, session.state.gridSaveFilespec)) {
+    // The map must not replace the grid it is drawn from, nor the survey data.
+    if (session.devices.fileSystem.sameFile(destination, session.state.gridSaveFilespec) ||
+        namesControlPointFile(session, destination)) {
       refuseFilespec(session);
       continue;
     }

@@ -28,9 +28,10 @@ std::string normaliseDestination(std::string answer);
 std::optional<Integer> judgeCharactersPerPanel(Integer answer);
 inline constexpr std::string_view kCharactersPerPanelRefusedMessage = "ERROR--characters/panel must be at least 16";
 
-// Asks the destination (a file name is confirmed, and the grid-save file
-// itself is refused because every panel reads it again), the characters per
-// panel, and waits for a key. Leaves both in the contouring state.
+// Asks the destination (a file name is confirmed; the grid-save file, which
+// every panel reads again, and the control point file are refused), the
+// characters per panel, and waits for a key. Leaves both in the contouring
+// state.
 void chooseDestination(Session& session);
 
 }  // namespace kartovan

@@ -66,18 +66,23 @@ TEST(DestinationDialogue, AFileNameIsConfirmedAndAskedAgainUnlessTheAnswerIsY) {
   EXPECT_TRUE(t.terminal.tones.empty());
 }
 
-TEST(DestinationDialogue, TheGridSaveFileIsRefusedAsTheMapFile) {
-  TestSession t;
-  t.session.state.gridSaveFilespec = "SURVEY.GRD";
-  t.session.console.locate(3, 1);
-  t.terminal.type("SURVEY.GRD\rMAP.OUT\rY\r\r ");
-  chooseDestination(t.session);
-  EXPECT_EQ(t.session.state.contouring.destination, "MAP.OUT");
-  EXPECT_EQ(t.row(3), kDestinationPrompt + "SURVEY.GRD");
-  EXPECT_EQ(t.row(4), std::string(kInvalidFilespecMessage));
-  EXPECT_EQ(t.row(5), kDestinationPrompt + "MAP.OUT");
-  EXPECT_EQ(t.row(6), padTo("This is the Map-file spec. you entered", 60) + ": MAP.OUT");
-  EXPECT_EQ(t.terminal.tones, (std::vector<ScriptedTerminal::Tone>{{130, 5.0}}));
+// Neither the grid the map is drawn from nor the survey data may be
+// replaced by the map.
+TEST(DestinationDialogue, TheGridSaveAndControlPointFilesAreRefusedAsTheMapFile) {
+  for (const std::string refused : {"SURVEY.GRD", "SURVEY.XYZ"}) {
+    TestSession t;
+    t.session.state.gridSaveFilespec = "SURVEY.GRD";
+    t.session.state.controlPointFilespec = "SURVEY.XYZ";
+    t.session.console.locate(3, 1);
+    t.terminal.type(refused + "\rMAP.OUT\rY\r\r ");
+    chooseDestination(t.session);
+    EXPECT_EQ(t.session.state.contouring.destination, "MAP.OUT");
+    EXPECT_EQ(t.row(3), kDestinationPrompt + refused);
+    EXPECT_EQ(t.row(4), std::string(kInvalidFilespecMessage)) << refused;
+    EXPECT_EQ(t.row(5), kDestinationPrompt + "MAP.OUT");
+    EXPECT_EQ(t.row(6), padTo("This is the Map-file spec. you entered", 60) + ": MAP.OUT");
+    EXPECT_EQ(t.terminal.tones, (std::vector<ScriptedTerminal::Tone>{{130, 5.0}})) << refused;
+  }
 }
 
 TEST(DestinationDialogue, CharactersPerPanelBelowSixteenAreRefusedAndBelowOneTakeTheDefault) {

@@ -1,6 +1,10 @@
 #include "dialogue/error_recovery.h"
 
+#include <string>
+#include <utility>
+
 #include "dialogue/answers.h"
+#include "dialogue/file_identification.h"
 #include "dialogue/run_control.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
@@ -33,10 +37,20 @@ void nonRecoverableReport(Session& session, const ProgramError& error) {
 }
 
 // Asks the new grid-save name on the row below the message and blanks that
-// row again; gridding then goes on at its progress line.
+// row again; gridding then goes on at its progress line. The control point
+// file is refused as File Identification refuses it, and asked again after
+// an empty line.
 void askNewGridSaveName(Session& session) {
   const int row = session.console.row();
-  session.state.gridSaveFilespec = askTextAt(session, "Enter filespec of grid-save file", 60, ": ");
+  for (;;) {
+    std::string spec = askTextAt(session, "Enter filespec of grid-save file", 60, ": ");
+    if (!namesControlPointFile(session, spec)) {
+      session.state.gridSaveFilespec = std::move(spec);
+      break;
+    }
+    refuseFilespec(session);
+    session.screen.endLine();
+  }
   session.console.locate(row, 1);
   session.screen.tab(79);
 }

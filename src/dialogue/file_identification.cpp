@@ -10,6 +10,11 @@ void refuseFilespec(Session& session) {
   printLine(session, kInvalidFilespecMessage);
 }
 
+bool namesControlPointFile(Session& session, const std::string& filespec) {
+  const std::string& controlPointFile = session.state.controlPointFilespec;
+  return !controlPointFile.empty() && session.devices.fileSystem.sameFile(filespec, controlPointFile);
+}
+
 namespace {
 
 std::string askGridSaveSpec(Session& session) {

@@ -3,6 +3,7 @@
 // points, the control point filespec. It opens no file.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "dialogue/run_control.h"
@@ -16,6 +17,11 @@ inline constexpr std::string_view kInvalidFilespecMessage = "ERROR--Invalid file
 
 // The error tone and kInvalidFilespecMessage on a line of its own.
 void refuseFilespec(Session& session);
+
+// True when `filespec` reaches the control point file named in this run, by
+// its text or as the same file under another name. No name written to may
+// reach it: the survey data would be lost.
+bool namesControlPointFile(Session& session, const std::string& filespec);
 
 enum class FileIdentificationResult { kExistingGridSaveFile, kControlPointFile };
 

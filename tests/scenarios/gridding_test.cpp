@@ -452,6 +452,26 @@ TEST(GriddingFailure, AGridSaveFileThatCannotBeCreatedIsRenamedAndGriddingResume
   EXPECT_EQ(g.terminal.tones, (std::vector<ScriptedTerminal::Tone>{{130, 5.0}}));
 }
 
+// Gridding would replace the survey data with the grid.
+TEST(GriddingFailure, TheControlPointFileIsRefusedAsTheNewGridSaveName) {
+  GriddingSession g;
+  g.givenPoints(kSmallGridPoints);
+  g.session.state.controlPointFilespec = "PTS.DAT";
+  g.fileSystem.files["PTS.DAT"] = "0 0 5\r\n";
+  g.session.state.gridSaveFilespec = "nodir/A.GRD";
+  g.fileSystem.createErrors["nodir/A.GRD"] = error_code::kFileNotFound;
+  ASSERT_TRUE(g.runGriddingWith(kSmallGridKeys + "3\r0\r7\rPTS.DAT\rB.GRD\r"));
+  EXPECT_EQ(g.fileSystem.files["PTS.DAT"], "0 0 5\r\n");
+  EXPECT_EQ(g.session.state.gridSaveFilespec, "B.GRD");
+  EXPECT_EQ(nodeRecordsOf(g.file("B.GRD")), std::vector<std::string>(15, "7,1"));
+  EXPECT_TRUE(showsRows(screenRows(g.session.console),
+                        {"ERROR--Grid-save file not found--please respecify",
+                         answered("Enter filespec of grid-save file", 60, ": PTS.DAT"),
+                         "ERROR--Invalid file specification--please respecify.", "",
+                         answered("Enter filespec of grid-save file", 60, ": B.GRD")}));
+  EXPECT_EQ(g.terminal.tones, (std::vector<ScriptedTerminal::Tone>{{130, 5.0}, {130, 5.0}}));
+}
+
 TEST(GriddingFailure, WriteProtectedOrNotReadyRetriesTheCreationAfterAKey) {
   const std::pair<int, const char*> cases[] = {{error_code::kDiskWriteProtected, "ERROR--Disk is write-protected."},
                                                {error_code::kDiskNotReady, "ERROR--Disk drive is not ready."}};
