@@ -149,6 +149,7 @@ class MapDrawing {
         session_.screen.endLine();
         return MapOutcome::kGridSaveFileEnded;
       }
+      endPanel();
       leadIn = runStep(session_, FailingStep::kPanelGeometry,
                        [&] { return firstRowLeadIn(geometry_, c_.skipFactor, static_cast<Integer>(panel)); });
       runStep(session_, FailingStep::kCloseGridSaveAfterPanel, [&] { session_.files.gridSaveInput->close(); });
@@ -170,6 +171,14 @@ class MapDrawing {
 
   void line(const std::string& text) {
     statement([&] { map_.printText(text); });
+  }
+
+  // A map file gets each panel as soon as it is drawn, so a full disk is
+  // reported on the panel that met it, before the next one is announced.
+  void endPanel() {
+    if (DeviceChannel* file = session_.files.mapDevice.get()) {
+      runStep(session_, FailingStep::kWriteMapLine, [&] { file->flush(); });
+    }
   }
 
   // False when the grid-save file ended before the panel was complete.

@@ -57,14 +57,16 @@ class GridWriter {
       createFile();
     });
     writeRows();
+    // Closed before the completion line: a failure of its last bytes or of
+    // the close is reported before the screen says the grid is done.
+    runStep(session, FailingStep::kCloseGridSaveFile, [&] { session.files.gridSaveOutput->close(); });
+    session.files.gridSaveOutput.reset();
     session.console.locate(progressRow_, 1);
     session.screen.printText("Gridding operation complete--time now is " + timeNow(session));
     session.screen.endLine();
     session.screen.endLine();
     printRule(session, '=');
     session.terminal().refresh(session.console);
-    runStep(session, FailingStep::kCloseGridSaveFile, [&] { session.files.gridSaveOutput->close(); });
-    session.files.gridSaveOutput.reset();
   }
 
  private:
@@ -165,6 +167,7 @@ class GridWriter {
       }
       if (layout.hasFinalNode()) writeNode(computed, stepped, layout.xMaximum, nodeY);
       releaseRow();
+      endRow();
       showProgress(static_cast<Integer>(row));
       nodeY = runStep(session, FailingStep::kEstimateNode, [&] { return layout.nextY(nodeY); });
     }
@@ -181,6 +184,13 @@ class GridWriter {
         runStep(session_, FailingStep::kEstimateNode, [&] { return estimator_.estimate(nodeX, nodeY); });
     DeviceChannel& file = *session_.files.gridSaveOutput;
     runStep(session_, FailingStep::kWriteNodeRecord, [&] { writeNodeRecord(file, estimate); });
+  }
+
+  // The row's records go to the file before the progress line counts the
+  // row done, so a full disk is reported on the row that met it.
+  void endRow() {
+    DeviceChannel& file = *session_.files.gridSaveOutput;
+    runStep(session_, FailingStep::kWriteNodeRecord, [&] { file.flush(); });
   }
 
   void showProgress(Integer row) {

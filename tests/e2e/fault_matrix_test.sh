@@ -473,7 +473,7 @@ for signal in INT:130 TERM:143; do
   remember big.grd
   start
   send "$(keys @ y big.grd map.txt y 16)@"
-  # The map file fills 64 KiB at a time, some 30 panels.
+  # The map file receives each panel as it is drawn.
   signal_when "$name" map.txt
   finish
   expect_status "${signal#*:}"

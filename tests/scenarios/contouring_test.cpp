@@ -9,6 +9,7 @@
 
 #include "contouring/contouring_sequence.h"
 #include "app/main_sequence.h"
+#include "dialogue/program_error.h"
 #include "dialogue/run_control.h"
 #include "support/test_session.h"
 #include "support/screen_text.h"
@@ -430,6 +431,32 @@ TEST(MapFile, AGridSaveFileEndingInsideARowEndsTheSequence) {
   EXPECT_EQ(run.t.fileSystem.openCount(), 2);
   run.t.session.files.closeAll();
   EXPECT_EQ(run.file("MAP.OUT"), lines({" PANEL 1 OF 1           Test map", "", "^xxxxx+", "yEEE Dy= 50"}) + "\x1A");
+}
+
+// The legend goes with panel 1, so the disk fills in a later panel.
+TEST(MapFile, AFullDiskIsToldOnThePanelThatMetIt) {
+  GridSaveFile grid;
+  grid.rows = 40;
+  grid.columns = 40;
+  grid.skip = 1;
+  grid.nodes.assign(40 * 40, "5,1");
+  ContouringRun run(grid, "MAP.OUT\rY\r16\r  ");  // one column per panel
+  run.t.fileSystem.writeFaults["MAP.OUT"] = {4000, error_code::kDiskFull};
+  EXPECT_THROW(run.contour(), EndRequest);
+  run.t.session.console.flushObserver();
+
+  const std::vector<std::string> told = run.transcript.after("press any key to begin printing map...");
+  const auto report = std::find(told.begin(), told.end(), "ERROR--Disk is full.");
+  ASSERT_NE(report, told.end());
+  ASSERT_GE(report - told.begin(), 2);
+  const std::string lastAnnounced = report[-1];  // "Plotting panel k of 40"
+  const std::string& map = run.file("MAP.OUT");
+  const std::size_t lastHeading = map.rfind(" PANEL ");
+  ASSERT_NE(lastHeading, std::string::npos);
+  int k = 0;
+  ASSERT_EQ(std::sscanf(map.c_str() + lastHeading, " PANEL %d OF 40", &k), 1);
+  EXPECT_GT(k, 1);
+  EXPECT_EQ(lastAnnounced, "Plotting panel " + std::to_string(k) + " of 40");
 }
 
 TEST(MapFile, AGridSaveFileEndingBeforeTheFinalNodeIsInputPastEnd) {

@@ -490,8 +490,8 @@ TEST(GriddingFailure, WriteProtectedOrNotReadyRetriesTheCreationAfterAKey) {
 }
 
 TEST(GriddingFailure, AFullDiskEndsTheRunWithThePartialFileClosed) {
-  // A small grid meets the full disk when the file is closed; a large one
-  // while its node records are written.
+  // A small grid meets the full disk with its first row, its header and
+  // records far below any buffer's size; a large one many rows in.
   struct Case {
     Integer columns;
     std::size_t limit;
@@ -527,8 +527,21 @@ TEST(GriddingFailure, AFullDiskEndsTheRunWithThePartialFileClosed) {
     EXPECT_EQ(g.file(), whole.file().substr(0, c.limit)) << c.columns;
     EXPECT_EQ(g.fileSystem.openCount(), 0);
     EXPECT_EQ(g.fileSystem.closedFiles, std::vector<std::string>{kGridFile});
-    EXPECT_TRUE(showsRows(screenRows(g.session.console),
-                          {"ERROR--Disk is full.", "", "press any key to terminate program..."}));
+    const ScreenRows screen = screenRows(g.session.console);
+    EXPECT_TRUE(showsRows(screen, {"ERROR--Disk is full.", "", "press any key to terminate program..."}));
+
+    // The disk is reported full on the row that met it: the progress line
+    // counts only the rows whose records are all in the file, and the
+    // completion line never shows.
+    const std::string& written = g.file();
+    const auto lineEnds = static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n'));
+    const std::size_t rowsInFile = lineEnds < 2 ? 0 : (lineEnds - 2) / static_cast<std::size_t>(c.columns);
+    const auto progress = std::find_if(screen.begin(), screen.end(), [](const std::string& row) {
+      return row.starts_with("Row ") || row.starts_with("Gridding operation complete");
+    });
+    const std::string expected = rowsInFile == 0 ? "" : "Row " + std::to_string(rowsInFile) + "  of " +
+                                                            std::to_string(c.columns) + " done--time now is 09:05:07";
+    EXPECT_EQ(progress == screen.end() ? "" : *progress, expected) << c.columns;
   }
 }
 
