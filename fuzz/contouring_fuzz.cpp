@@ -193,13 +193,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   t.session.console.flushObserver();
   t.session.console.setObserver(nullptr);
-  FUZZ_CHECK(result.end == RunEnd::kNormal);
   FUZZ_CHECK(t.fileSystem.openCount() == 0);
   FUZZ_CHECK(t.fileSystem.files[kGridSaveName] == grid);  // the input is never changed
 
   const std::optional<GridSaveTitleAndHeader> header = headerOf(grid);
   const std::string title = header ? header->title : std::string();
   checkReports(rows.rows, title);
+
+  bool finished = false;
+  for (std::size_t i = 0; i + 1 < rows.rows.size(); ++i) {
+    finished |= rows.rows[i] == "Map finished." && rows.rows[i + 1] == std::string(80, '=');
+  }
+  // A run ends normally exactly when its map was finished; every other end
+  // is an error's (the keys never run out).
+  FUZZ_CHECK(result.end == (finished ? RunEnd::kNormal : RunEnd::kError));
 
   const auto map = t.fileSystem.files.find(kMapName);
   if (map == t.fileSystem.files.end()) return 0;
@@ -208,10 +215,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(bytes.find('\x1A') == bytes.size() - 1);
   FUZZ_CHECK(!mentionsNonFinite(without(bytes, title)));
 
-  bool finished = false;
-  for (std::size_t i = 0; i + 1 < rows.rows.size(); ++i) {
-    finished |= rows.rows[i] == "Map finished." && rows.rows[i + 1] == std::string(80, '=');
-  }
   if (finished) {
     FUZZ_CHECK(header.has_value());
     MapWalk(bytes, *header).check();

@@ -28,7 +28,12 @@ namespace {
 
 using namespace kartovan;
 
-constexpr int kFailureStatus = 1;
+// The exit statuses, from the most to the least ordinary end.
+constexpr int kNormalStatus = 0;
+constexpr int kInputEndedStatus = 1;
+constexpr int kErrorStatus = 2;       // an error shown on the screen ended the run
+constexpr int kCannotRunStatus = 3;   // no run, or an internal error (told on standard error)
+constexpr int kSignalStatusBase = 128;
 
 std::unique_ptr<KeyInput> makeKeyInput() {
   if (::isatty(STDIN_FILENO) == 1) return std::make_unique<TerminalKeyboard>(STDIN_FILENO);
@@ -52,19 +57,21 @@ bool screenFits() {
 int exitStatus(const RunResult& result) {
   switch (result.end) {
     case RunEnd::kNormal:
-      return 0;
+      return kNormalStatus;
+    case RunEnd::kError:
+      return kErrorStatus;
     case RunEnd::kInputEnded:
-      return kFailureStatus;
+      return kInputEndedStatus;
     case RunEnd::kInterrupted:
-      return 128 + result.signal;
+      return kSignalStatusBase + result.signal;
   }
-  return kFailureStatus;
+  return kCannotRunStatus;
 }
 
 }  // namespace
 
 int main() {
-  if (!screenFits()) return kFailureStatus;
+  if (!screenFits()) return kCannotRunStatus;
   installInterruptHandlers();
   if (::isatty(STDIN_FILENO) == 1 || ::isatty(STDOUT_FILENO) == 1) installTerminalSignalHandlers();
 
@@ -76,7 +83,7 @@ int main() {
   terminal.attach(session.console);
 
   std::string message;
-  int status = kFailureStatus;
+  int status = kCannotRunStatus;
   try {
     const RunResult result = runMainSequence(session);
     status = exitStatus(result);

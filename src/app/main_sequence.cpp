@@ -26,7 +26,8 @@ void runSequences(Session& session, ResumePoint entry) {
 }
 
 // Runs from `entry` until the run is over, re-entering the File
-// Identification Sequence wherever the error recovery sends the user.
+// Identification Sequence wherever the error recovery sends the user. An
+// error that ends the run leaves as EndRequest.
 void runUntilEnd(Session& session, ResumePoint entry) {
   for (;;) {
     try {
@@ -42,8 +43,6 @@ void runUntilEnd(Session& session, ResumePoint entry) {
       }
     } catch (const ResumeRequest& resume) {
       entry = resume.point;
-    } catch (const EndRequest&) {
-      return;
     }
   }
 }
@@ -56,6 +55,8 @@ RunResult runMainSequence(Session& session) {
   session.console.clear();
   try {
     runUntilEnd(session, ResumePoint::kStart);
+  } catch (const EndRequest&) {
+    result.end = RunEnd::kError;
   } catch (const InputEnded&) {
     result.end = RunEnd::kInputEnded;
   } catch (const Interrupted& interrupted) {

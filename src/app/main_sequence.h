@@ -8,7 +8,8 @@ namespace kartovan {
 class Session;
 
 enum class RunEnd {
-  kNormal,       // the run ended as it should, also after a reported error
+  kNormal,       // the run went through to its end
+  kError,        // an error report or an error message ended the run
   kInputEnded,   // piped input ended at a prompt or a key wait
   kInterrupted,  // a signal ended the run
 };

@@ -7,6 +7,7 @@
 #include "contouring/map_channel.h"
 #include "contouring/map_panels.h"
 #include "dialogue/error_recovery.h"
+#include "dialogue/run_control.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 
@@ -30,7 +31,7 @@ void runContouring(Session& session) {
   ContouringState& contouring = session.state.contouring;
   screenTitle(session, "Contouring Sequence");
   const int displayRow = session.console.row();
-  if (!readGridSaveFile(session)) return;
+  if (!readGridSaveFile(session)) throw EndRequest{};
 
   runStep(session, FailingStep::kContourLevels, [&] { computeContourRanges(contouring); });
   showCharacteristics(session, displayRow);
@@ -40,7 +41,7 @@ void runContouring(Session& session) {
 
   chooseDestination(session);
   OutputChannel& map = openMapChannel(session);
-  if (drawMap(session, map) == MapOutcome::kGridSaveFileEnded) return;
+  if (drawMap(session, map) == MapOutcome::kGridSaveFileEnded) throw EndRequest{};
   finishMap(session);
 }
 

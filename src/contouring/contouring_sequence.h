@@ -7,6 +7,8 @@ namespace kartovan {
 class Session;
 struct ContouringState;
 
+// Throws EndRequest after the message of a grid-save file that is empty or
+// ends before the map is complete: the run ends on that error.
 void runContouring(Session& session);
 
 // The steps of the sequence after the header is read that need no screen:

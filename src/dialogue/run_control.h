@@ -11,7 +11,9 @@ struct ResumeRequest {
   ResumePoint point;
 };
 
-// The run ends as the main sequence's last step does.
+// An error ends the run: after the report's key wait, or after a message
+// that leaves nothing to go on with (an empty file, a grid-save file that
+// ends early). The run ends as the main sequence's last step does.
 struct EndRequest {};
 
 // Standard input ended at a prompt or a key wait.

@@ -2,9 +2,10 @@
 # The fault matrix: the built program over a pipe meets every kind of
 # failure the error recovery knows. Each row checks the program's message in
 # the transcript, whether the run goes on, retries or ends, the exit status
-# (0 after a normal end, also one after an error report; 1 when piped input
-# ends; 128 + the signal), that a partial grid-save or map file is closed
-# with its end mark (except on a full disk), and that no input file changes.
+# (0 after a normal end, also after errors that were put right; 2 when an
+# error ended the run; 1 when piped input ends; 128 + the signal), that a
+# partial grid-save or map file is closed with its end mark (except on a full
+# disk), and that no input file changes.
 #
 # Rows that need permissions to stop a read or a write run the program as
 # the user "nobody" when the test runs as root (root reads and writes
@@ -205,7 +206,7 @@ begin "control point file empty"
 remember empty.xyz
 run "$(title_and_names G.GRD empty.xyz)$(keys "Davis" "" "")"
 expect_line "ERROR--Input Control Point file empty"
-expect_status 0
+expect_status 2
 expect_no_errors
 [[ -e $dir/G.GRD ]] && fail "a grid-save file was created"
 expect_unchanged
@@ -217,7 +218,7 @@ remember short.xyz
 run "$(title_and_names G.GRD short.xyz)$(keys "Davis" "")@"
 expect_line "$(report 62 2073)"
 expect_line "press any key to terminate program..."
-expect_status 0
+expect_status 2
 expect_no_errors
 expect_unchanged
 end_row
@@ -228,7 +229,7 @@ remember huge.xyz
 run "$(title_and_names G.GRD huge.xyz)$(keys "Davis" "")@"
 expect_line "$(report 6 2073)"
 expect_line "press any key to terminate program..."
-expect_status 0
+expect_status 2
 expect_unchanged
 end_row
 
@@ -277,7 +278,7 @@ run "$(title_and_names /dev/full pts.xyz)$(data_input)$(gridding_defaults)@"
 expect_line "ERROR--Disk is full."
 expect_line "press any key to terminate program..."
 expect_no_line "Do you want to make a contour map <N>$(printf ' %.0s' {1..22})?"
-expect_status 0
+expect_status 2
 expect_unchanged
 end_row
 
@@ -300,7 +301,7 @@ remember cut.grd
 run "$(existing cut.grd map.txt)"
 expect_line "ERROR--input grid-save file internal error"
 expect_no_line "Map finished."
-expect_status 0
+expect_status 2
 expect_no_errors
 expect_end_mark "$dir/map.txt"
 expect_unchanged
@@ -314,7 +315,7 @@ run "$(existing cut.grd map.txt)@"
 expect_line "$(report 62 5332)"
 expect_line "press any key to terminate program..."
 expect_no_line "Map finished."
-expect_status 0
+expect_status 2
 expect_end_mark "$dir/map.txt"
 expect_unchanged
 end_row
@@ -324,7 +325,7 @@ begin "grid-save file empty"
 remember empty.grd
 run "$(keys @ y empty.grd)"
 expect_line "ERROR--Grid-save file empty"
-expect_status 0
+expect_status 2
 expect_unchanged
 end_row
 
@@ -334,7 +335,7 @@ remember short.grd
 run "$(keys @ y short.grd)@"
 expect_line "$(report 62 5104)"
 expect_line "press any key to terminate program..."
-expect_status 0
+expect_status 2
 expect_unchanged
 end_row
 
@@ -360,7 +361,7 @@ run "$(existing G.GRD /dev/full)@"
 expect_line "ERROR--Disk is full."
 expect_line "press any key to terminate program..."
 expect_no_line "Map finished."
-expect_status 0
+expect_status 2
 expect_unchanged
 end_row
 

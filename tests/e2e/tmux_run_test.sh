@@ -2,7 +2,8 @@
 # A whole run in a real 80 x 25 terminal: the title screen, a cursor key
 # that ends its wait, the File Identification screen answered with keys
 # (an arrow key among them, which is one key and types nothing; an empty
-# name refused with the bell), an empty control point file that ends the run; then the last screen stays visible,
+# name refused with the bell), an empty control point file that ends the
+# run with the error status 2; then the last screen stays visible,
 # the shell prompt comes below it, and the terminal is as it was.
 BINARY=$(realpath "$1")
 source "$(dirname "$0")/tmux_support.sh"
@@ -47,11 +48,11 @@ wait_for "Do you want to enter Area of Interest Limits <N>" || fail "no area of 
 tmx send-keys -t e2e Enter
 wait_for "EXIT=" || fail "the program did not end"
 
-wait_for "EXIT=0" 1 || fail "exit status: $(pane | grep -F EXIT=)"
+wait_for "EXIT=2" 1 || fail "exit status: $(pane | grep -F EXIT=)"
 pane | grep -qF "ERROR--Input Control Point file empty" || fail "no empty-file message"
 [[ $(pane_row 1) == "Data Input Sequence$(printf '=%.0s' {1..61})" ]] || fail "the last screen is gone: '$(pane_row 1)'"
 message_row=$(pane | grep -nF "ERROR--Input Control Point file empty" | cut -d: -f1)
-exit_row=$(pane | grep -nF "EXIT=0" | cut -d: -f1)
+exit_row=$(pane | grep -nF "EXIT=2" | cut -d: -f1)
 ((exit_row > message_row)) || fail "the shell wrote over the last screen"
 expect_terminal_restored
 echo "PASS"

@@ -206,7 +206,7 @@ TEST(ContouringScreen, AnEmptyGridSaveFileEndsTheSequence) {
   TestSession t;
   t.session.state.gridSaveFilespec = "G.GRD";
   t.fileSystem.files["G.GRD"] = "\x1A\r\n";
-  runContouring(t.session);
+  EXPECT_THROW(runContouring(t.session), EndRequest);  // the run ends on the error
   EXPECT_EQ(t.row(3), "ERROR--Grid-save file empty");
   EXPECT_EQ(t.row(4), "");
   EXPECT_EQ(t.terminal.tones, (std::vector<ScriptedTerminal::Tone>{{130, 4.5}}));
@@ -423,7 +423,8 @@ TEST(MapFile, AGridSaveFileEndingInsideARowEndsTheSequence) {
   grid.rows = 2;
   grid.nodes.push_back("1.5,1");  // row 2 lacks its last two nodes
   ContouringRun run(grid, "MAP.OUT\rY\r\r ");
-  run.contour();
+  EXPECT_THROW(run.contour(), EndRequest);  // the run ends on the error
+  run.t.session.console.flushObserver();
   EXPECT_EQ(run.transcript.after("press any key to begin printing map..."),
             (std::vector<std::string>{"Plotting panel 1 of 1", "ERROR--input grid-save file internal error"}));
   EXPECT_EQ(run.t.terminal.tones.back(), (ScriptedTerminal::Tone{130, 4.5}));

@@ -210,7 +210,7 @@ TEST_F(DataInputScenario, AnEmptyFileEndsTheRunWithoutAKeyWait) {
     run.terminal.type("x\rn\rA.GRD\rPTS.DAT\rEmpty\r\r");
     const RunResult result = runMainSequence(run.session);
 
-    EXPECT_EQ(result.end, RunEnd::kNormal);
+    EXPECT_EQ(result.end, RunEnd::kError);
     EXPECT_EQ(run.terminal.keysLeft(), 0u);
     EXPECT_EQ(run.row(7), "ERROR--Input Control Point file empty");
     EXPECT_EQ(run.row(8), "");
@@ -252,7 +252,7 @@ TEST_F(DataInputScenario, AFileEndingInsideAPointIsNonRecoverable) {
   t.terminal.type("x\rn\rA.GRD\rPTS.DAT\rMap\r\rx");
   const RunResult result = runMainSequence(t.session);
 
-  EXPECT_EQ(result.end, RunEnd::kNormal);
+  EXPECT_EQ(result.end, RunEnd::kError);
   EXPECT_EQ(t.terminal.keysLeft(), 0u);
   EXPECT_EQ(t.row(7), "");
   EXPECT_EQ(t.row(8), "ERROR 62 non-recoverable--called from line 2073");

@@ -127,7 +127,7 @@ TEST(FaultMatrixPrinter, EveryFailureIsReportedRetriedAndPrintedOnce) {
 
 TEST(FaultMatrixPrinter, NoPrinterEndsTheRunAfterAKey) {
   const PrinterRun run({}, " ", 68);
-  EXPECT_EQ(run.result.end, RunEnd::kNormal);
+  EXPECT_EQ(run.result.end, RunEnd::kError);
   EXPECT_EQ(run.rowsOfTheMap(), (std::vector<std::string>{"ERROR--Device specified is unavialable.",
                                                           "press any key to terminate program..."}));
   EXPECT_EQ(run.t.printer.bytes, "");
