@@ -17,6 +17,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/posix_terminal.h"
 #include "platform/printer_device.h"
+#include "platform/standard_descriptors.h"
 #include "platform/stream_keyboard.h"
 #include "platform/system_clock.h"
 #include "platform/terminal_keyboard.h"
@@ -71,6 +72,9 @@ int exitStatus(const RunResult& result) {
 }  // namespace
 
 int main() {
+  // Before anything opens a file: a closed standard descriptor would give
+  // its number to the first file opened.
+  if (!openClosedStandardDescriptors()) return kCannotRunStatus;
   if (!screenFits()) return kCannotRunStatus;
   installInterruptHandlers();
   if (::isatty(STDIN_FILENO) == 1 || ::isatty(STDOUT_FILENO) == 1) installTerminalSignalHandlers();
