@@ -486,5 +486,118 @@ for signal in INT:130 TERM:143; do
   end_row
 done
 
+# ---------------------------------------------------------------------------
+# A disk that fills in the middle of a file: the failure is told where it
+# happens, never after the screen said the work was done.
+
+# Runs the program on piped keys with files limited to `kib` KiB (the write
+# that passes the limit fails as on a full disk); the transcript goes
+# through a pipe, so the limit does not reach it.
+run_disk_of() {
+  local kib=$1 keys=$2
+  printf '%s' "$keys" |
+    (cd "$dir" && trap '' XFSZ && ulimit -f "$kib" && exec timeout 60 "$BINARY" 2>errors) |
+    cat > "$dir/transcript"
+  status=${PIPESTATUS[1]}
+}
+# The number in the last transcript line before the first line `line` that
+# starts with `prefix` (and 0 when that line does not start with it).
+number_before() {
+  awk -v line="$1" -v prefix="$2" '
+    $0 == line { if (index(previous, prefix) == 1) { split(substr(previous, length(prefix) + 1), n, " "); print n[1] } else print 0; exit }
+    { previous = $0 }' "$dir/transcript"
+}
+
+begin "grid-save file fills the disk in the middle of gridding"
+remember pts.xyz
+# The sample's grid is some 38 KiB: before, it fitted a buffer and the disk
+# was found full only at the close, after "Gridding operation complete".
+run_disk_of 16 "$(title_and_names G.GRD pts.xyz)$(data_input)$(gridding_defaults)@"
+expect_line "ERROR--Disk is full."
+grep -qF "Gridding operation complete" "$dir/transcript" && fail "the completion line came before the full disk"
+expect_no_line "Do you want to make a contour map <N>$(printf ' %.0s' {1..22})?"
+shown=$(number_before "ERROR--Disk is full." "Row ")
+complete=$(($(records_of "$dir/G.GRD") / 60))
+((shown > 0)) || fail "no row was done before the disk filled"
+[[ $shown == "$complete" ]] || fail "the progress line counted $shown rows done, the file holds $complete"
+expect_status 2
+expect_unchanged
+end_row
+
+begin "map file fills the disk in a later panel"
+big_grid "$dir/big.grd"
+remember big.grd
+run_disk_of 16 "$(keys @ y big.grd map.txt y 16)@@"
+expect_line "ERROR--Disk is full."
+expect_no_line "Map finished."
+shown=$(number_before "ERROR--Disk is full." "Plotting panel ")
+last_in_file=$(grep -aoE ' PANEL [0-9]+ OF 400 ' "$dir/map.txt" | tail -n 1 | awk '{ print $2 }')
+((shown > 1)) || fail "the disk filled before panel 2 was announced"
+[[ $shown == "$last_in_file" ]] || fail "panel $shown was announced, the file reaches panel $last_in_file"
+expect_status 2
+expect_unchanged
+end_row
+
+# ---------------------------------------------------------------------------
+# No name written to reaches the control point file, whatever its spelling.
+
+begin "control point file named as the new grid-save file"
+remember pts.xyz
+run "$(title_and_names nofolder/G.GRD pts.xyz)$(data_input)$(gridding_defaults)$(keys ./pts.xyz pts.xyz G.GRD n)"
+expect_line "ERROR--Grid-save file not found--please respecify"
+expect_count "ERROR--Invalid file specification--please respecify." 2
+expect_line "$(printf '%-59s: %s' 'Enter filespec of grid-save file' G.GRD)"
+expect_status 0
+expect_complete_grid "$dir/G.GRD"
+expect_unchanged
+end_row
+
+begin "control point file named as the map file"
+ln -s pts.xyz "$dir/link.xyz"
+remember pts.xyz
+run "$(title_and_names G.GRD pts.xyz)$(data_input)$(gridding_defaults)$(keys y link.xyz pts.xyz map.txt y "")@"
+expect_count "ERROR--Invalid file specification--please respecify." 2
+expect_line "Map finished."
+expect_status 0
+expect_end_mark "$dir/map.txt"
+expect_unchanged
+end_row
+
+# ---------------------------------------------------------------------------
+# How a run ends.
+
+begin "an error report ends the run only after its key, with status 2"
+printf '1 2 3\r\n4 5 6\r\n7 8' > "$dir/short.xyz"
+start
+send "$(title_and_names G.GRD short.xyz)$(keys "Davis" "")"
+if wait_for_line "press any key to terminate program..."; then
+  sleep 0.3
+  kill -0 "$run_pid" 2>/dev/null || fail "the run ended before the key"
+  send "@"
+fi
+finish
+expect_status 2
+expect_no_errors
+end_row
+
+begin "standard output closed at start"
+remember pts.xyz
+(cd "$dir" && printf '%s' "$(title_and_names G.GRD pts.xyz)$(data_input)$(gridding_defaults)$(keys n)" |
+  timeout 60 "$BINARY" >&- 2>errors)
+status=$?
+expect_status 0
+expect_no_errors
+expect_complete_grid "$dir/G.GRD"
+[[ $(head -n 1 "$dir/G.GRD") == $'"Davis"\r' ]] || fail "the grid-save file begins '$(head -c 40 "$dir/G.GRD" | cat -v)'"
+expect_unchanged
+end_row
+
+begin "standard input, output and error closed at start"
+(cd "$dir" && timeout 60 "$BINARY" <&- >&- 2>&-)
+status=$?
+expect_status 1  # no keys: input ended at the title screen
+[[ -z $(ls "$dir" | grep -v '^pts.xyz$') ]] || fail "files appeared: $(ls "$dir")"
+end_row
+
 ((failures == 0)) || { echo "$failures row(s) failed"; exit 1; }
 echo "PASS"
