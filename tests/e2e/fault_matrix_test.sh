@@ -500,12 +500,19 @@ run_disk_of() {
     cat > "$dir/transcript"
   status=${PIPESTATUS[1]}
 }
-# The number in the last transcript line before the first line `line` that
-# starts with `prefix` (and 0 when that line does not start with it).
-number_before() {
-  awk -v line="$1" -v prefix="$2" '
-    $0 == line { if (index(previous, prefix) == 1) { split(substr(previous, length(prefix) + 1), n, " "); print n[1] } else print 0; exit }
-    { previous = $0 }' "$dir/transcript"
+# After a run that filled the disk: the report, the error status, and the
+# count the screen told last before the report (the line just before it
+# starts with `prefix` and the count) equal to `held`, the count of rows or
+# panels the file holds; at least 2, so the disk filled after a first one.
+expect_full_disk_told_at() {
+  local prefix=$1 held=$2 told
+  expect_line "ERROR--Disk is full."
+  expect_status 2
+  told=$(awk -v prefix="$prefix" '
+    $0 == "ERROR--Disk is full." { if (index(previous, prefix) == 1) { split(substr(previous, length(prefix) + 1), n, " "); print n[1] } else print 0; exit }
+    { previous = $0 }' "$dir/transcript")
+  ((told > 1)) || fail "no '$prefix' line with a count above 1 just before the report"
+  [[ $told == "$held" ]] || fail "'$prefix$told' was told last before the report; the file holds $held"
 }
 
 begin "grid-save file fills the disk in the middle of gridding"
@@ -513,14 +520,9 @@ remember pts.xyz
 # The sample's grid is some 38 KiB: before, it fitted a buffer and the disk
 # was found full only at the close, after "Gridding operation complete".
 run_disk_of 16 "$(title_and_names G.GRD pts.xyz)$(data_input)$(gridding_defaults)@"
-expect_line "ERROR--Disk is full."
+expect_full_disk_told_at "Row " $(($(records_of "$dir/G.GRD") / 60))
 grep -qF "Gridding operation complete" "$dir/transcript" && fail "the completion line came before the full disk"
 expect_no_line "Do you want to make a contour map <N>$(printf ' %.0s' {1..22})?"
-shown=$(number_before "ERROR--Disk is full." "Row ")
-complete=$(($(records_of "$dir/G.GRD") / 60))
-((shown > 0)) || fail "no row was done before the disk filled"
-[[ $shown == "$complete" ]] || fail "the progress line counted $shown rows done, the file holds $complete"
-expect_status 2
 expect_unchanged
 end_row
 
@@ -528,13 +530,8 @@ begin "map file fills the disk in a later panel"
 big_grid "$dir/big.grd"
 remember big.grd
 run_disk_of 16 "$(keys @ y big.grd map.txt y 16)@@"
-expect_line "ERROR--Disk is full."
+expect_full_disk_told_at "Plotting panel " "$(grep -aoE ' PANEL [0-9]+ OF 400 ' "$dir/map.txt" | tail -n 1 | awk '{ print $2 }')"
 expect_no_line "Map finished."
-shown=$(number_before "ERROR--Disk is full." "Plotting panel ")
-last_in_file=$(grep -aoE ' PANEL [0-9]+ OF 400 ' "$dir/map.txt" | tail -n 1 | awk '{ print $2 }')
-((shown > 1)) || fail "the disk filled before panel 2 was announced"
-[[ $shown == "$last_in_file" ]] || fail "panel $shown was announced, the file reaches panel $last_in_file"
-expect_status 2
 expect_unchanged
 end_row
 
