@@ -345,10 +345,13 @@ BENCHMARK(BM_GriddingManyShortRows)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 // A million node records through the grid-save file's channel to a real
 // file, each one a step of its own as the estimation writes it: formatted
-// from the record, and as the text the worker threads prepare.
+// from the record, and as the text the worker threads prepare. Arguments:
+// 1 for the prepared texts; the records of a row, after each of which the
+// channel is flushed as the estimation does (0: only when its buffer fills).
 void BM_WriteMillionNodeRecords(benchmark::State& state) {
   constexpr int kRecords = 1000000;
   const bool preformatted = state.range(0) == 1;
+  const int rowRecords = static_cast<int>(state.range(1));
   std::vector<NodeRecord> records;
   std::string texts;
   std::vector<std::size_t> ends;
@@ -375,14 +378,18 @@ void BM_WriteMillionNodeRecords(benchmark::State& state) {
       } else {
         runStep(session, FailingStep::kWriteNodeRecord, [&] { writeNodeRecord(file, records[i]); });
       }
+      if (rowRecords > 0 && (i + 1) % rowRecords == 0) file.flush();
     }
     file.close();
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
   state.counters["bytes written"] = static_cast<double>(std::filesystem::file_size(path));
-  state.SetLabel(preformatted ? "prepared texts" : "formatted here");
+  state.SetLabel(std::string(preformatted ? "prepared texts" : "formatted here") +
+                 (rowRecords > 0 ? "; flushed every " + std::to_string(rowRecords) + " records" : ""));
 }
-BENCHMARK(BM_WriteMillionNodeRecords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteMillionNodeRecords)
+    ->Args({0, 0})->Args({1, 0})->Args({1, 1000})->Args({1, 16})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kartovan
