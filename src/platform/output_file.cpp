@@ -69,12 +69,18 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   }
 
   target_ = renameTarget(path_);
-  std::string pattern = folderOf(target_) + "/." + nameOf(target_) + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  // ".map.XXXXXX.png" for "map.png": hidden, and with the target's
+  // extension, for writers that choose a format by it.
+  const std::string name = nameOf(target_);
+  const std::size_t dot = name.rfind('.');
+  const std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
+  const std::string stem = name.substr(0, name.size() - extension.size());
+  std::string pattern = folderOf(target_) + "/." + stem + ".XXXXXX" + extension;
+  std::vector<char> temporary(pattern.begin(), pattern.end());
+  temporary.push_back('\0');
+  const int fd = ::mkostemps(temporary.data(), static_cast<int>(extension.size()), O_CLOEXEC);
   if (fd < 0) throwOsError(errno, OsOperation::kCreate);
-  temporaryPath_ = name.data();
+  temporaryPath_ = temporary.data();
   FileDescriptor owned(fd);
   if (::fchmod(fd, permissionsFor(exists ? &existing : nullptr)) != 0) {
     const int osError = errno;

@@ -34,7 +34,8 @@ class OutputFile {
 
   const std::string& path() const { return path_; }
   bool writesInPlace() const { return temporaryPath_.empty(); }
-  // Empty when the file is written in place.
+  // ".NAME.XXXXXX.EXT" beside the target ("grid.grd" gives
+  // ".grid.a1B2c3.grd"); empty when the file is written in place.
   const std::string& temporaryPath() const { return temporaryPath_; }
 
  private:

@@ -29,6 +29,8 @@ TEST(OutputFileTest, TheTargetChangesOnlyAtTheCommit) {
     OutputFile file(target);
     EXPECT_FALSE(file.writesInPlace());
     EXPECT_EQ(fs::path(file.temporaryPath()).parent_path(), fs::path(target).parent_path());
+    const std::string name = fs::path(file.temporaryPath()).filename().string();
+    EXPECT_TRUE(name.starts_with(".map.") && name.ends_with(".out") && name.size() == 15) << name;
     file.write("new bytes");
     file.close();
     EXPECT_EQ(ScratchDirectory::contentOf(target), "old");

@@ -44,7 +44,7 @@ expect() {
 
 no_temporary_files() {
   local left
-  left=$(find . -name '.*.??????' | head -3)
+  left=$(find . -name '.*' -type f | head -3)
   [[ -z $left ]] || fail "$1: temporary files left: $left"
 }
 
@@ -147,7 +147,7 @@ set -m
 pid=$!
 set +m
 for ((i = 0; i < 3000; i++)); do
-  temporary=$(find . -name '.big.grd.??????' -size +1000k | head -1)
+  temporary=$(find . -name '.big.*.grd' -size +1000k | head -1)
   [[ -n $temporary ]] && break
   kill -0 "$pid" 2> /dev/null || break
   sleep 0.01
