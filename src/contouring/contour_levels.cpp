@@ -12,6 +12,10 @@ ContourLevels contourLevels(Real zMinimum, Real zRange) {
   return levels;
 }
 
+Real contourLevel(const ContourLevels& levels, Integer contourClass) {
+  return checkedReal(checkedReal(static_cast<Real>(contourClass) * levels.interval) + levels.lowest);
+}
+
 int positionOfOffset(Real offset, Real interval) {
   const Real classNumber = std::trunc(divide(offset, interval));
   constexpr Real kTopClass = kHighestDefinedPosition - kLowestDefinedPosition;

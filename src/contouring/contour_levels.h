@@ -27,6 +27,10 @@ struct ContourLevels {
 // highest = lowest + 21 * interval. Error 11 when the Z range is zero.
 ContourLevels contourLevels(Real zMinimum, Real zRange);
 
+// The lower bound of contour class k, k x interval + lowest in single
+// precision: the values the key lines print and the contour lines follow.
+Real contourLevel(const ContourLevels& levels, Integer contourClass);
+
 // The position of a value lying `offset` above the lowest contour value:
 // trunc(offset / interval) + 2. A value below the lowest contour value draws
 // as the lowest class and one at or above the highest as the blank top class,

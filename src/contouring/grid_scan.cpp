@@ -10,6 +10,14 @@ namespace kartovan {
 
 bool scansNodeValues(Real algorithmNumber) { return algorithmNumber >= 2.5f; }
 
+void widenZRange(Real& zMinimum, Real& zMaximum, Real value) {
+  if (value < zMinimum) {
+    zMinimum = value;
+  } else if (value > zMaximum) {
+    zMaximum = value;
+  }
+}
+
 void storeHeader(ContouringState& contouring, const GridSaveTitleAndHeader& read) {
   const GridSaveHeader& h = read.header;
   contouring.title = read.title;
@@ -51,11 +59,7 @@ void scanNodeValues(Session& session, FieldReader& reader) {
     const bool ended = runStep(session, FailingStep::kScanGridSave, [&] { return reader.atEnd(); });
     if (ended) return;
     const NodeRecord node = runStep(session, FailingStep::kScanGridSave, [&] { return readNodeRecord(reader); });
-    if (node.value < contouring.zMinimum) {
-      contouring.zMinimum = node.value;
-    } else if (node.value > contouring.zMaximum) {
-      contouring.zMaximum = node.value;
-    }
+    widenZRange(contouring.zMinimum, contouring.zMaximum, node.value);
   }
 }
 

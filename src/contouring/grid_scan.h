@@ -17,6 +17,10 @@ struct GridSaveTitleAndHeader;
 // node values outside the control points' Z range, so its nodes are scanned.
 bool scansNodeValues(Real algorithmNumber);
 
+// One node value of the scan widens the Z range: below Z-minimum it becomes
+// Z-minimum, otherwise above Z-maximum it becomes Z-maximum.
+void widenZRange(Real& zMinimum, Real& zMaximum, Real value);
+
 // Copies the title and the 22 header fields into the contouring state.
 void storeHeader(ContouringState& contouring, const GridSaveTitleAndHeader& header);
 

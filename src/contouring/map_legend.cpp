@@ -50,9 +50,8 @@ class LegendWriter {
 
   void keyLine(Integer contourClass, const ContourLevels& levels) {
     runStep(session_, FailingStep::kWriteLegend, [&] {
-      const Real lower = checkedReal(checkedReal(static_cast<Real>(contourClass) * levels.interval) + levels.lowest);
-      const Real upper =
-          checkedReal(checkedReal(static_cast<Real>(contourClass + 1) * levels.interval) + levels.lowest);
+      const Real lower = contourLevel(levels, contourClass);
+      const Real upper = contourLevel(levels, static_cast<Integer>(contourClass + 1));
       map_.printUnfitted(formatExponentField(lower));
       map_.printText(" <= value < ");
       map_.printUnfitted(formatExponentField(upper));

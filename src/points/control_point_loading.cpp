@@ -27,23 +27,32 @@ bool isInsideAreaOfInterest(const ControlPoint& point, const ProgramState& state
            point.y > state.maximumY);
 }
 
-LoadEnd loadControlPoints(ProgramState& state, FieldReader& reader, const std::function<ControlPoint()>& readPoint) {
+LoadEnd loadControlPoints(ProgramState& state, const std::function<bool()>& atEndOfData,
+                          const std::function<std::optional<ControlPoint>()>& readPoint) {
   state.readCount = 0;
   state.acceptedCount = 0;
-  while (!reader.atEndOfData()) {
+  while (!atEndOfData()) {
     countOne(state.acceptedCount);
     countOne(state.readCount);
     const int position = state.acceptedCount;
-    const ControlPoint point = readPoint();
-    state.x[position] = point.x;
-    state.y[position] = point.y;
-    state.z[position] = point.z;
-    if (!isInsideAreaOfInterest(point, state)) --state.acceptedCount;
+    const std::optional<ControlPoint> point = readPoint();
+    if (point) {
+      state.x[position] = point->x;
+      state.y[position] = point->y;
+      state.z[position] = point->z;
+    }
+    if (!point || !isInsideAreaOfInterest(*point, state)) --state.acceptedCount;
     if (state.acceptedCount == kMaxControlPoints) {
-      return reader.atEndOfData() ? LoadEnd::kEndOfData : LoadEnd::kLimitReached;
+      return atEndOfData() ? LoadEnd::kEndOfData : LoadEnd::kLimitReached;
     }
   }
   return LoadEnd::kEndOfData;
+}
+
+LoadEnd loadControlPoints(ProgramState& state, FieldReader& reader, const std::function<ControlPoint()>& readPoint) {
+  return loadControlPoints(
+      state, [&reader] { return reader.atEndOfData(); },
+      [&readPoint] { return std::optional<ControlPoint>(readPoint()); });
 }
 
 LoadEnd loadControlPoints(ProgramState& state, FieldReader& reader) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "dialogue/field_reader.h"
 #include "dialogue/program_state.h"
@@ -38,5 +39,11 @@ enum class LoadEnd {
 // failing step of its own.
 LoadEnd loadControlPoints(ProgramState& state, FieldReader& reader, const std::function<ControlPoint()>& readPoint);
 LoadEnd loadControlPoints(ProgramState& state, FieldReader& reader);
+
+// The same rules over any source of points: `atEndOfData` tells whether a
+// point is left, `readPoint` reads it. A point read as nothing (a row of a
+// table without a Z value) counts as read and is never accepted.
+LoadEnd loadControlPoints(ProgramState& state, const std::function<bool()>& atEndOfData,
+                          const std::function<std::optional<ControlPoint>()>& readPoint);
 
 }  // namespace kartovan

@@ -198,5 +198,25 @@ TEST_F(ControlPointLoading, EachPointIsReadThroughTheGivenReader) {
   EXPECT_EQ(state.acceptedCount, 3);
 }
 
+// A point read as nothing is counted and its position taken by the next
+// point; the 1000 limit counts accepted points only, and a source still
+// holding points after the 1000th reports the limit.
+TEST_F(ControlPointLoading, PointsReadAsNothingAreCountedButNeverAccepted) {
+  int next = 0;
+  const int total = 1201;
+  const auto atEnd = [&] { return next == total; };
+  const auto read = [&]() -> std::optional<ControlPoint> {
+    ++next;
+    if (next % 6 == 0) return std::nullopt;
+    return ControlPoint{static_cast<Real>(next), 0, static_cast<Real>(next)};
+  };
+  EXPECT_EQ(loadControlPoints(state, atEnd, read), LoadEnd::kLimitReached);
+  EXPECT_EQ(state.readCount, 1199);  // the 1000th accepted point is the 1199th read
+  EXPECT_EQ(state.acceptedCount, 1000);
+  EXPECT_EQ(state.z[5], 5);
+  EXPECT_EQ(state.z[6], 7);
+  EXPECT_EQ(state.z[1000], 1199);
+}
+
 }  // namespace
 }  // namespace kartovan
