@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev                       # unit and scenario tests
   tmux                                            # end-to-end tests in a real terminal
   libcairo2-dev fonts-dejavu-core poppler-utils   # printout previews and their checks
+  libgdal-dev gdal-bin                            # GIS formats, and GDAL's programs that read them back
 )
 
 if ! command -v dpkg >/dev/null || ! command -v apt-get >/dev/null; then

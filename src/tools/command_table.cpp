@@ -9,6 +9,7 @@
 #include "dialogue/run_control.h"
 #include "tools/error_report.h"
 #include "tools/exit_status.h"
+#include "tools/gis_commands.h"
 #include "tools/grid_command.h"
 #include "tools/map_command.h"
 #include "tools/tool_errors.h"
@@ -96,7 +97,7 @@ int runCommand(const Command& command, std::span<const std::string> arguments, C
 }  // namespace
 
 std::span<const Command> commandTable() {
-  static const Command table[] = {gridCommand(), mapCommand()};
+  static const Command table[] = {gridCommand(), mapCommand(), exportCommand(), contoursCommand()};
   return table;
 }
 

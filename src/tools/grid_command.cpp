@@ -16,6 +16,7 @@
 #include "tools/error_report.h"
 #include "tools/option_answers.h"
 #include "tools/output_options.h"
+#include "tools/point_source.h"
 #include "tools/tool_devices.h"
 #include "tools/tool_errors.h"
 
@@ -37,13 +38,23 @@ const OptionSpec kGridOptions[] = {
     {"--radius", "", 1, "UNITS", "search radius (algorithms 1 and 2)", "half the extent's diagonal"},
     {"--order", "", 1, "N", "polynomial order, 0 to 8 (algorithm 3)", "0"},
     {"--coefficients", "", 1, "C1,C2,...", "coefficients in term order (algorithm 3)", "all 0"},
+    kPointFieldOptions[0],
+    kPointFieldOptions[1],
+    kPointFieldOptions[2],
 };
 
 constexpr std::string_view kGridDetails =
     "Each option takes the text typed at the matching question of the dialogue\n"
     "and reads it by the same rules; the grid-save file is byte for byte the one\n"
     "the interactive program writes for the same answers. The progress line is\n"
-    "shown on standard error when it is a terminal.\n";
+    "shown on standard error when it is a terminal.\n"
+    "\n"
+    "POINTS may also be any vector source GDAL reads: a CSV with a header, a\n"
+    "GeoPackage, a Shapefile, GeoJSON (by extension, or when a field option is\n"
+    "given; a .txt file stays a control point file). X and Y come from the point\n"
+    "geometry or the named fields, Z from --z-field or the geometry's Z; a row\n"
+    "without one of them is read but not accepted. With --projection the points\n"
+    "are longitude and latitude, and latitude becomes X as in a control point file.\n";
 
 // The answers that need no data, read and judged before any file is opened.
 // An option left out is the empty answer of its question.
@@ -156,9 +167,9 @@ GridAnswers readGridAnswers(const ParsedOptions& options) {
 // The Data Input Sequence without its screen: the points within the
 // limits, converted when asked, and their extent.
 void inputControlPoints(Session& session, const GridAnswers& answers, const std::string& pointsPath,
-                        const CommandContext& context) {
+                        const PointSource& source, const CommandContext& context) {
   ProgramState& state = session.state;
-  openControlPointFile(session);
+  if (!source.throughGdal) openControlPointFile(session);
   state.mapTitle = answers.title;
   clearAreaOfInterest(state);
   if (answers.limits) {
@@ -167,7 +178,10 @@ void inputControlPoints(Session& session, const GridAnswers& answers, const std:
     state.maximumX = (*answers.limits)[2];
     state.maximumY = (*answers.limits)[3];
   }
-  if (readControlPointFile(session) == LoadEnd::kLimitReached) {
+  const LoadEnd end = source.throughGdal
+                          ? loadPointSource(state, pointsPath, source, answers.projectionOption != 0)
+                          : readControlPointFile(session);
+  if (end == LoadEnd::kLimitReached) {
     *context.err << "kartovan-tools grid: " << pointsPath << ": " << kTooManyPointsMessage << "\n";
   }
   if (state.readCount == 0) {
@@ -217,12 +231,13 @@ void runGrid(const ParsedOptions& options, CommandContext& context) {
   const std::string& points = options.operands[0];
   const std::string output = outputPathFor(options, points, context);
   const GridAnswers answers = readGridAnswers(options);
+  const PointSource source = pointSourceFor(options, points);
 
   ToolRun run(context.stderrIsTerminal);
   ProgramState& state = run.session.state;
   state.controlPointFilespec = points;
   state.gridSaveFilespec = output;
-  inputControlPoints(run.session, answers, points, context);
+  inputControlPoints(run.session, answers, points, source, context);
   chooseGeometryAndAlgorithm(run.session, answers);
   runGridEstimation(run.session);
   finishOutputs(run, context);

@@ -1,0 +1,78 @@
+#include "gis/dataset_output.h"
+
+#include <cpl_string.h>
+#include <cpl_vsi.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+#include <filesystem>
+
+#include "gis/gdal_support.h"
+
+namespace kartovan {
+
+namespace {
+
+std::string temporaryNameBeside(const std::string& destination) {
+  static std::atomic<int> serial{0};
+  const std::filesystem::path path(destination);
+  const std::string name = "." + path.stem().string() + ".partial-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(serial++) + path.extension().string();
+  return (path.parent_path() / name).string();
+}
+
+}  // namespace
+
+DatasetOutput::DatasetOutput(GDALDriverH driver, std::string destination)
+    : driver_(driver), destination_(std::move(destination)), temporary_(temporaryNameBeside(destination_)) {}
+
+DatasetOutput::~DatasetOutput() {
+  if (committed_) return;
+  QuietGdal quiet;
+  VSIStatBufL status;
+  if (VSIStatL(temporary_.c_str(), &status) != 0) return;
+  // A dataset left half written may not open for the driver's own deletion.
+  if (GDALDeleteDataset(driver_, temporary_.c_str()) != CE_None) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary_, ignored);
+  }
+}
+
+void DatasetOutput::commit() {
+  QuietGdal quiet;
+  // Every file of the dataset begins with the temporary stem in the same
+  // folder (data.shp, data.dbf, data.tif.aux.xml): each takes the
+  // destination's stem in its place.
+  const std::unique_ptr<void, void (*)(void*)> dataset(
+      GDALOpenEx(temporary_.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr),
+      [](void* d) { GDALClose(d); });
+  if (!dataset) QuietGdal::failWith("cannot read back " + temporary_);
+  char** files = GDALGetFileList(dataset.get());
+  std::vector<std::string> names;
+  for (char** file = files; file != nullptr && *file != nullptr; ++file) names.emplace_back(*file);
+  CSLDestroy(files);
+  const_cast<std::unique_ptr<void, void (*)(void*)>&>(dataset).reset();
+
+  const std::filesystem::path temporary(temporary_);
+  const std::string temporaryStem = (temporary.parent_path() / temporary.stem()).string();
+  const std::filesystem::path destination(destination_);
+  const std::string destinationStem = (destination.parent_path() / destination.stem()).string();
+  // The main file last, so the destination appears once its companions are in place.
+  std::stable_partition(names.begin(), names.end(), [&](const std::string& name) { return name != temporary_; });
+  for (const std::string& name : names) {
+    if (name.compare(0, temporaryStem.size(), temporaryStem) != 0) continue;
+    const std::string target = destinationStem + name.substr(temporaryStem.size());
+    if (std::rename(name.c_str(), target.c_str()) != 0) {
+      throw GisError("cannot rename " + name + " to " + target + ": " + std::strerror(errno));
+    }
+  }
+  committed_ = true;
+}
+
+}  // namespace kartovan

@@ -1,0 +1,59 @@
+#include "gis/node_grid.h"
+
+#include <gtest/gtest.h>
+
+#include "gis/grid_save_fixture.h"
+
+namespace kartovan {
+namespace {
+
+TEST(NodeGrid, ComputedNodesStandAtTheirColumnsAndSkippedOnesLieOnTheLineBetween) {
+  const NodeGrid grid = nodeGridFromBytes(skippedColumnsGrid());
+  ASSERT_EQ(grid.columns, 8);
+  ASSERT_EQ(grid.rows, 3);
+  EXPECT_EQ(grid.xIncrement, 10);
+  EXPECT_EQ(grid.yIncrement, 10);
+  const float u = kNoDataValue;
+  const std::vector<std::vector<float>> expected = {
+      {10, 20, 30, 40, 50, 60, 70, 80},
+      {20, u, u, u, u, u, 50, 60},  // nothing is known next to an undefined node
+      {30, 30, 30, 30, 50, 70, 90, u},
+  };
+  const std::vector<bool> computedColumn = {true, false, false, true, false, false, true, true};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 8; ++column) {
+      EXPECT_EQ(grid.at(column, row), expected[row][column]) << column << "," << row;
+      EXPECT_EQ(grid.isComputed(column, row), computedColumn[column]) << column << "," << row;
+    }
+  }
+}
+
+TEST(NodeGrid, NodeCountZeroIsUndefinedWhateverTheValue) {
+  const NodeGrid grid = nodeGridFromBytes(gridSaveText(2, 2, 1, {{5, 0}, {6, 1}, {7, 1}, {8, 1}}));
+  EXPECT_FALSE(grid.isDefined(0, 0));
+  EXPECT_EQ(grid.at(1, 0), 6);
+}
+
+TEST(NodeGrid, TrendSurfaceNodesWidenTheZRangeOfTheLevels) {
+  const std::vector<FixtureNode> nodes = {{5, 1}, {50, 1}, {95, 1}, {50, 1}};
+  const NodeGrid idw = nodeGridFromBytes(gridSaveText(2, 2, 1, nodes, 0, 0, 2, 10, 90));
+  EXPECT_EQ(idw.zMinimum, 10);
+  EXPECT_EQ(idw.zMaximum, 90);
+  const NodeGrid trend = nodeGridFromBytes(gridSaveText(2, 2, 1, nodes, 0, 0, 3, 10, 90));
+  EXPECT_EQ(trend.zMinimum, 5);
+  EXPECT_EQ(trend.zMaximum, 95);
+  EXPECT_EQ(contourLevelsOf(trend).interval, 4.5f);
+}
+
+TEST(NodeGrid, FilesItCannotPlaceAreRefused) {
+  std::string shortFile = skippedColumnsGrid();
+  shortFile.erase(shortFile.rfind("90,2"));
+  for (const std::string& bytes : {std::string(), std::string("\x1a"), shortFile,
+                                   gridSaveText(1, 3, 1, {{1, 1}, {1, 1}, {1, 1}}),
+                                   gridSaveText(3, 1, 1, {{1, 1}, {1, 1}, {1, 1}})}) {
+    EXPECT_THROW(nodeGridFromBytes(bytes), GridError) << bytes;
+  }
+}
+
+}  // namespace
+}  // namespace kartovan

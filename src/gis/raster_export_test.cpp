@@ -1,0 +1,123 @@
+#include "gis/raster_export.h"
+
+#include <gdal.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "gis/gdal_support.h"
+#include "gis/grid_save_fixture.h"
+#include "platform/scratch_directory.h"
+
+namespace kartovan {
+namespace {
+
+struct ReadBack {
+  int columns = 0, rows = 0;
+  std::array<double, 6> transform{};
+  bool hasNoData = false;
+  double noData = 0;
+  std::vector<float> values;
+  std::string driver;
+  std::string wkt;
+};
+
+ReadBack readBack(const std::string& path) {
+  registerGdalDrivers();
+  GDALDatasetH dataset = GDALOpen(path.c_str(), GA_ReadOnly);
+  EXPECT_NE(dataset, nullptr) << path;
+  ReadBack r;
+  if (dataset == nullptr) return r;
+  r.driver = GDALGetDriverShortName(GDALGetDatasetDriver(dataset));
+  r.columns = GDALGetRasterXSize(dataset);
+  r.rows = GDALGetRasterYSize(dataset);
+  GDALGetGeoTransform(dataset, r.transform.data());
+  GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+  int has = 0;
+  r.noData = GDALGetRasterNoDataValue(band, &has);
+  r.hasNoData = has != 0;
+  r.values.resize(static_cast<std::size_t>(r.columns) * r.rows);
+  EXPECT_EQ(GDALRasterIO(band, GF_Read, 0, 0, r.columns, r.rows, r.values.data(), r.columns, r.rows, GDT_Float32, 0, 0),
+            CE_None);
+  if (const char* wkt = GDALGetProjectionRef(dataset)) r.wkt = wkt;
+  GDALClose(dataset);
+  return r;
+}
+
+bool bitEqual(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(RasterExport, GeoTiffHoldsEveryNodeAtItsCellCentre) {
+  ScratchDirectory scratch;
+  // Values no short decimal gives, so a rounding anywhere shows.
+  std::vector<FixtureNode> nodes;
+  for (int i = 0; i < 12; ++i) nodes.push_back({i == 5 ? 0 : 10.123457f + 7.0000123f * i, i == 5 ? 0 : 1});
+  const NodeGrid grid = nodeGridFromBytes(gridSaveText(8, 3, 3, nodes));
+  exportRaster(grid, {scratch / "grid.tif", "", ""});
+
+  const ReadBack r = readBack(scratch / "grid.tif");
+  EXPECT_EQ(r.driver, "GTiff");
+  ASSERT_EQ(r.columns, 8);
+  ASSERT_EQ(r.rows, 3);
+  EXPECT_EQ(r.transform, (std::array<double, 6>{-5, 10, 0, 25, 0, -10}));
+  EXPECT_TRUE(r.hasNoData);
+  EXPECT_EQ(r.noData, static_cast<double>(kNoDataValue));
+  EXPECT_TRUE(r.wkt.empty()) << "a plain X Y Z grid has no coordinate system";
+  int computed = 0;
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 8; ++column) {
+      const float value = r.values[static_cast<std::size_t>(row) * 8 + column];
+      EXPECT_TRUE(bitEqual(value, grid.at(column, row))) << column << "," << row;
+      if (grid.isComputed(column, row)) {
+        ++computed;
+        const FixtureNode& node = nodes[static_cast<std::size_t>(computed - 1)];
+        EXPECT_TRUE(node.count == 0 ? value == kNoDataValue : bitEqual(value, node.value)) << column << "," << row;
+      }
+    }
+  }
+  EXPECT_EQ(computed, 12);
+  // Row 0 between columns 0 and 3, both defined; row 1 next to the undefined node.
+  EXPECT_FLOAT_EQ(r.values[1], nodes[0].value + (nodes[1].value - nodes[0].value) / 3);
+  EXPECT_EQ(r.values[8 + 4], kNoDataValue);
+}
+
+TEST(RasterExport, TheExtensionOrTheFormatChoosesTheDriver) {
+  ScratchDirectory scratch;
+  const NodeGrid grid = nodeGridFromBytes(skippedColumnsGrid());
+  const struct {
+    const char* name;
+    const char* format;
+    const char* driver;
+  } cases[] = {{"g.asc", "", "AAIGrid"}, {"g.xyz", "", "XYZ"}, {"g.TIF", "", "GTiff"}, {"g.nc", "", "netCDF"},
+               {"g.grid", "GTiff", "GTiff"}};
+  for (const auto& c : cases) {
+    exportRaster(grid, {scratch / c.name, c.format, ""});
+    const ReadBack r = readBack(scratch / c.name);
+    EXPECT_EQ(r.driver, c.driver) << c.name;
+    ASSERT_EQ(r.values.size(), grid.values.size()) << c.name;
+    // Every format keeps the values and the cell-centre registration.
+    for (std::size_t i = 0; i < r.values.size(); ++i) EXPECT_EQ(r.values[i], grid.values[i]) << c.name << " " << i;
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(r.transform[i], (std::array<double, 6>{-5, 10, 0, 25, 0, -10})[i], 1e-9);
+  }
+}
+
+TEST(RasterExport, AFailedExportLeavesTheDestinationAsItWasAndNoTemporaryFile) {
+  ScratchDirectory scratch;
+  const NodeGrid grid = nodeGridFromBytes(skippedColumnsGrid());
+  const std::string destination = scratch.write("grid.tif", "old");
+  EXPECT_THROW(exportRaster(grid, {destination, "NoSuchDriver", ""}), GisError);
+  EXPECT_THROW(exportRaster(grid, {scratch / "grid.unknownext", "", ""}), GisError);
+  EXPECT_THROW(exportRaster(grid, {destination, "", "not a coordinate system"}), GisError);
+  EXPECT_EQ(ScratchDirectory::contentOf(destination), "old");
+  exportRaster(grid, {destination, "", ""});
+  EXPECT_EQ(readBack(destination).columns, 8);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch / "")) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+}  // namespace
+}  // namespace kartovan

@@ -1,0 +1,192 @@
+#include "gis/vector_points.h"
+
+#include <gdal.h>
+#include <gtest/gtest.h>
+#include <ogr_api.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialogue/byte_source.h"
+#include "gis/gdal_support.h"
+#include "platform/scratch_directory.h"
+
+namespace kartovan {
+namespace {
+
+using Row = std::vector<std::string>;  // the texts of X, Y and Z
+
+std::vector<Row> davisRows() {
+  std::ifstream in(KARTOVAN_SOURCE_DIR "/examples/topo_davis_52.xyz");
+  std::vector<Row> rows;
+  for (std::string x, y, z; in >> x >> y >> z;) rows.push_back({x, y, z});
+  return rows;
+}
+
+std::string controlPointText(const std::vector<Row>& rows) {
+  std::string text;
+  for (const Row& r : rows) text += r[0] + " " + r[1] + " " + r[2] + "\r\n";
+  return text;
+}
+
+std::string csvText(const std::string& header, const std::vector<Row>& rows) {
+  std::string text = header + "\n";
+  for (const Row& r : rows) text += r[0] + "," + r[1] + "," + r[2] + "\n";
+  return text;
+}
+
+// A point layer with the rows' values as doubles, Z in the geometry or in a field "height".
+void writePointLayer(const std::string& path, const char* driverName, const std::vector<Row>& rows, bool zInGeometry) {
+  registerGdalDrivers();
+  GDALDatasetH dataset = GDALCreate(GDALGetDriverByName(driverName), path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+  ASSERT_NE(dataset, nullptr);
+  OGRLayerH layer = GDALDatasetCreateLayer(dataset, "points", nullptr, zInGeometry ? wkbPoint25D : wkbPoint, nullptr);
+  OGRFieldDefnH field = OGR_Fld_Create("height", OFTReal);
+  OGR_L_CreateField(layer, field, TRUE);
+  OGR_Fld_Destroy(field);
+  for (const Row& r : rows) {
+    OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+    OGRGeometryH point = OGR_G_CreateGeometry(zInGeometry ? wkbPoint25D : wkbPoint);
+    const double x = std::strtod(r[0].c_str(), nullptr), y = std::strtod(r[1].c_str(), nullptr),
+                 z = std::strtod(r[2].c_str(), nullptr);
+    if (zInGeometry) {
+      OGR_G_SetPoint(point, 0, x, y, z);
+    } else {
+      OGR_G_SetPoint_2D(point, 0, x, y);
+      OGR_F_SetFieldDouble(feature, 0, z);
+    }
+    OGR_F_SetGeometryDirectly(feature, point);
+    EXPECT_EQ(OGR_L_CreateFeature(layer, feature), OGRERR_NONE);
+    OGR_F_Destroy(feature);
+  }
+  GDALClose(dataset);
+}
+
+class VectorPoints : public ::testing::Test {
+ protected:
+  // Limits that reject some of the Davis points.
+  static ProgramState limited() {
+    ProgramState state;
+    state.minimumX = 0.5f;
+    state.minimumY = -1e32f;
+    state.maximumX = 1e32f;
+    state.maximumY = 6.0f;
+    return state;
+  }
+
+  static ProgramState fromControlPointFile(const std::vector<Row>& rows, LoadEnd* end = nullptr) {
+    ProgramState state = limited();
+    MemorySource source(controlPointText(rows));
+    FieldReader reader(source);
+    const LoadEnd e = loadControlPoints(state, reader);
+    if (end) *end = e;
+    return state;
+  }
+
+  static ProgramState fromSource(const std::string& path, const VectorPointFields& fields, LoadEnd* end = nullptr) {
+    ProgramState state = limited();
+    const LoadEnd e = loadVectorPoints(state, path, fields);
+    if (end) *end = e;
+    return state;
+  }
+
+  static void expectSamePoints(const ProgramState& a, const ProgramState& b, const std::string& what) {
+    EXPECT_EQ(a.readCount, b.readCount) << what;
+    ASSERT_EQ(a.acceptedCount, b.acceptedCount) << what;
+    for (int p = 1; p <= a.acceptedCount; ++p) {
+      EXPECT_EQ(a.x[p], b.x[p]) << what << " " << p;
+      EXPECT_EQ(a.y[p], b.y[p]) << what << " " << p;
+      EXPECT_EQ(a.z[p], b.z[p]) << what << " " << p;
+    }
+  }
+
+  ScratchDirectory scratch;
+};
+
+TEST_F(VectorPoints, TablesAndPointLayersLoadAsTheControlPointFileDoes) {
+  const std::vector<Row> rows = davisRows();
+  ASSERT_EQ(rows.size(), 52u);
+  const ProgramState expected = fromControlPointFile(rows);
+  ASSERT_GT(expected.acceptedCount, 10);
+  ASSERT_LT(expected.acceptedCount, 52) << "the limits reject some points";
+
+  VectorPointFields guessed;
+  expectSamePoints(expected, fromSource(scratch.write("guessed.csv", csvText("X,Y,Z", rows)), guessed), "X,Y,Z");
+  expectSamePoints(expected, fromSource(scratch.write("lonlat.csv", csvText("lon,lat,z", rows)), guessed), "lon,lat");
+  VectorPointFields named{"east", "north", "height", false};
+  expectSamePoints(expected, fromSource(scratch.write("named.csv", csvText("east,north,height", rows)), named), "named");
+
+  writePointLayer(scratch / "points.gpkg", "GPKG", rows, true);
+  expectSamePoints(expected, fromSource(scratch / "points.gpkg", {}), "GeoPackage, Z in the geometry");
+  writePointLayer(scratch / "points.shp", "ESRI Shapefile", rows, false);
+  expectSamePoints(expected, fromSource(scratch / "points.shp", {"", "", "height", false}), "Shapefile, Z field");
+  writePointLayer(scratch / "points.geojson", "GeoJSON", rows, true);
+  expectSamePoints(expected, fromSource(scratch / "points.geojson", {}), "GeoJSON");
+}
+
+TEST_F(VectorPoints, GeographicPointsGoInLatitudeFirstForAConversion) {
+  const std::vector<Row> lonLat = {{"-97", "30", "1"}, {"-99.5", "35.25", "2"}};
+  const std::vector<Row> latLon = {{"30", "-97", "1"}, {"35.25", "-99.5", "2"}};
+  ProgramState expected;
+  expected.minimumX = expected.minimumY = -1e32f;
+  expected.maximumX = expected.maximumY = 1e32f;
+  ProgramState state = expected;
+  MemorySource source(controlPointText(latLon));
+  FieldReader reader(source);
+  loadControlPoints(expected, reader);
+  writePointLayer(scratch / "cities.geojson", "GeoJSON", lonLat, true);
+  loadVectorPoints(state, scratch / "cities.geojson", {"", "", "", true});
+  expectSamePoints(expected, state, "latitude first");
+}
+
+TEST_F(VectorPoints, RowsWithoutAValueAreReadButNeverAccepted) {
+  const std::string csv = scratch.write("gaps.csv", "x,y,z\n1,2,3\n4,5,\n,7,8\n9,10,11\n");
+  ProgramState state = limited();
+  state.minimumX = state.minimumY = -1e32f;
+  state.maximumX = state.maximumY = 1e32f;
+  loadVectorPoints(state, csv, {});
+  EXPECT_EQ(state.readCount, 4);
+  EXPECT_EQ(state.acceptedCount, 2);
+  EXPECT_EQ(state.z[2], 11);
+}
+
+TEST_F(VectorPoints, OnlyTheFirstThousandAcceptedPointsAreRead) {
+  std::vector<Row> rows;
+  // Every row lies inside the limits.
+  for (int i = 0; i < 1100; ++i) rows.push_back({std::to_string(1 + i % 2), std::to_string(i % 6), std::to_string(i)});
+  LoadEnd fileEnd{}, csvEnd{};
+  const ProgramState expected = fromControlPointFile(rows, &fileEnd);
+  const ProgramState state = fromSource(scratch.write("many.csv", csvText("x,y,z", rows)), {}, &csvEnd);
+  EXPECT_EQ(fileEnd, LoadEnd::kLimitReached);
+  EXPECT_EQ(csvEnd, LoadEnd::kLimitReached);
+  expectSamePoints(expected, state, "1100 rows");
+}
+
+TEST_F(VectorPoints, SourcesItCannotReadPointsFromAreRefused) {
+  const std::string csv = scratch.write("points.csv", "a,b,c\n1,2,3\n");
+  const std::string lines = scratch.write(
+      "lines.geojson",
+      R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"z":1},)"
+      R"("geometry":{"type":"LineString","coordinates":[[0,0],[1,1]]}}]})");
+  const struct {
+    std::string source;
+    VectorPointFields fields;
+  } cases[] = {
+      {scratch / "missing.csv", {}},       // no such file
+      {csv, {}},                           // no field GDAL's guesses find
+      {csv, {"a", "", "c", false}},        // X without Y
+      {csv, {"a", "b", "nothing", false}},  // no such Z field
+      {csv, {"a", "b", "", false}},        // no Z at all
+      {lines, {}},                         // not points
+  };
+  for (const auto& c : cases) {
+    ProgramState state;
+    EXPECT_THROW(loadVectorPoints(state, c.source, c.fields), GisError) << c.source << " " << c.fields.x;
+  }
+}
+
+}  // namespace
+}  // namespace kartovan

@@ -1,0 +1,33 @@
+// How the GIS adapters' failures reach the command line: a file that is
+// not a usable grid and a failure of GDAL end the run (exit status 1); an
+// output format or coordinate system GDAL does not know is refused with
+// the command line (exit status 2).
+#pragma once
+
+#include <string>
+
+#include "gis/gdal_support.h"
+#include "gis/node_grid.h"
+#include "tools/command_table.h"
+#include "tools/tool_errors.h"
+
+namespace kartovan::tools {
+
+// The driver for `-o` and `--format`, and the `--crs` definition, checked
+// before any file is read.
+GDALDriverH outputDriverFor(const ParsedOptions& options, const std::string& output, DatasetKind kind);
+std::string coordinateSystemOption(const ParsedOptions& options);
+
+// Runs `work`, turning a GridError (naming `grid`) and a GisError into a RunFailure.
+template <typename Work>
+void runGisWork(const std::string& grid, Work&& work) {
+  try {
+    work();
+  } catch (const GridError& error) {
+    throw RunFailure(grid + ": " + error.what());
+  } catch (const GisError& error) {
+    throw RunFailure(error.what());
+  }
+}
+
+}  // namespace kartovan::tools
