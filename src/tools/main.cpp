@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "platform/interrupt_signals.h"
+#include "platform/standard_descriptors.h"
 #include "tools/command_table.h"
+#include "tools/exit_status.h"
 
 int main(int argc, char** argv) {
+  // Before anything opens a file: a closed standard error would give its
+  // number to the output file, and the messages would land in it.
+  if (!kartovan::openClosedStandardDescriptors()) return kartovan::tools::kRunFailed;
   kartovan::installInterruptHandlers();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   kartovan::tools::CommandContext context;
@@ -19,7 +24,7 @@ int main(int argc, char** argv) {
   std::cout.flush();
   if (!std::cout) {
     std::cerr << "kartovan-tools: standard output could not be written\n";
-    return 1;
+    return kartovan::tools::kRunFailed;
   }
   return status;
 }
