@@ -1,21 +1,37 @@
 #!/usr/bin/env bash
-# Grids the same 1000 seeded random points onto the same 1000 x 1000 nodes
-# with this program (the real binary, driven by piped keystrokes) and with
-# gdal_grid's inverse distance to a power (all its threads), for power 2
-# (algorithm 2) and power 1 (algorithm 1), and prints both wall times,
-# their ratio, and how many nodes agree within 1e-4 relative. Nodes closer
-# to a control point than the coincidence distance differ by design: this
-# program takes that point's value there, gdal_grid averages.
+# This program against gdal_grid's inverse distance to a power, and its
+# contouring against its gridding, all as ratios measured in one run:
 #
-#   bench/compare_gdal.sh [path/to/kartovan] [nodes per side] [points]
+# - gridding the same seeded random points onto the same nodes (1000 x 1000
+#   and 2000 x 2000), power 2 (algorithm 2) and power 1 (algorithm 1), with
+#   every processor, on two cores and on one core (both programs confined by
+#   taskset, gdal_grid with GDAL_NUM_THREADS=ALL_CPUS); ratio = gdal_grid's
+#   wall time over this program's;
+# - contouring the last grid to a text file with 80 characters a panel
+#   (31 panels for 2000 columns) against gridding it with every processor;
+# - a default map: the sample data gridded with every default, then drawn
+#   to a text file (the whole contouring run).
 #
-# Installs Debian's gdal-bin when gdal_grid is missing.
+# This program is the real binary driven by piped keystrokes; its times run
+# from the first key to the end of the process. Node values are compared
+# with gdal_grid's once per grid and power (every processor): nodes closer
+# to a control point than the coincidence distance differ by design (this
+# program takes that point's value there, gdal_grid averages).
+#
+#   bench/compare_gdal.sh [path/to/kartovan]
+#
+# Environment: SIDES (default "1000 2000"), POINTS (1000), CORES (the
+# processor lists for taskset, default "all 0,1 0"), REPEATS (1; more runs
+# of every measurement give each ratio's range). Installs Debian's gdal-bin
+# when gdal_grid is missing.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BINARY=$(realpath "${1:-$ROOT/build/kartovan}")
-NODES=${2:-1000}
-POINTS=${3:-1000}
+SIDES=${SIDES:-1000 2000}
+POINTS=${POINTS:-1000}
+CORES=${CORES:-all 0,1 0}
+REPEATS=${REPEATS:-1}
 SEED=20240613
 
 [[ -x $BINARY ]] || { echo "no program at $BINARY: build it first (make build)" >&2; exit 1; }
@@ -32,27 +48,32 @@ trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 
 now() { date +%s.%N; }
+elapsed() { echo "$2 - $1" | bc; }
+# The command prefix that confines a run to the processors of $1.
+confine() { [[ $1 == all ]] && echo "" || echo "taskset -c $1"; }
+describe() { [[ $1 == all ]] && echo "all $(nproc)" || echo "cpu $1"; }
 
-# The points: X and Y in [0, 999], Z in [0, 100), from the Park-Miller
-# generator (exact in any awk), as a control point file and as a CSV that
-# GDAL reads through a virtual layer. The first two points take corners of
-# the extent, so that with NODES = 1000 both increments are exactly 1: this
+# The points of a side: X and Y in [0, side - 1], Z in [0, 100), from the
+# Park-Miller generator (exact in any awk), as a control point file and as a
+# CSV that GDAL reads through a virtual layer. The first two points take
+# corners of the extent, so that both increments are exactly 1: this
 # program's nodes, placed by repeated single-precision addition, then lie
-# exactly where gdal_grid puts its pixel centres (with other increments
-# they drift from them by the rounding of the additions, by design).
-awk -v seed=$SEED -v n="$POINTS" -v side="$NODES" 'BEGIN {
-  s = seed
-  for (i = 0; i < n; i++) {
-    s = (s * 16807) % 2147483647; x = s / 2147483647 * (side - 1)
-    s = (s * 16807) % 2147483647; y = s / 2147483647 * (side - 1)
-    s = (s * 16807) % 2147483647; z = s / 2147483647 * 100
-    if (i == 0) { x = 0; y = side - 1 }
-    if (i == 1) { x = side - 1; y = 0 }
-    printf "%.3f %.3f %.3f\r\n", x, y, z
-  }
-}' > points.xyz
-{ echo "x,y,z"; tr -d '\r' < points.xyz | tr ' ' ','; } > points.csv
-cat > points.vrt <<'VRT'
+# exactly where gdal_grid puts its pixel centres.
+make_points() {
+  local side=$1
+  awk -v seed=$SEED -v n="$POINTS" -v side="$side" 'BEGIN {
+    s = seed
+    for (i = 0; i < n; i++) {
+      s = (s * 16807) % 2147483647; x = s / 2147483647 * (side - 1)
+      s = (s * 16807) % 2147483647; y = s / 2147483647 * (side - 1)
+      s = (s * 16807) % 2147483647; z = s / 2147483647 * 100
+      if (i == 0) { x = 0; y = side - 1 }
+      if (i == 1) { x = side - 1; y = 0 }
+      printf "%.3f %.3f %.3f\r\n", x, y, z
+    }
+  }' > points.xyz
+  { echo "x,y,z"; tr -d '\r' < points.xyz | tr ' ' ','; } > points.csv
+  cat > points.vrt <<'VRT'
 <OGRVRTDataSource>
   <OGRVRTLayer name="points">
     <SrcDataSource>points.csv</SrcDataSource>
@@ -61,83 +82,153 @@ cat > points.vrt <<'VRT'
   </OGRVRTLayer>
 </OGRVRTDataSource>
 VRT
+  # A typed scale that gives `side` columns at 10 characters per inch, and a
+  # vertical spacing that gives `side` rows at that scale.
+  read -r SCALE SPACING < <(awk -v n="$side" '
+    NR == 1 { x0 = x1 = $1; y0 = y1 = $2 }
+    { if ($1 < x0) x0 = $1; if ($1 > x1) x1 = $1; if ($2 < y0) y0 = $2; if ($2 > y1) y1 = $2 }
+    END { scale = (x1 - x0) * 10 / n; printf "%.7g %.7g\n", scale, n * scale / (y1 - y0) }' points.xyz)
+}
 
-# A typed scale that gives NODES columns at 10 characters per inch, and a
-# vertical spacing that gives NODES rows at that scale.
-read -r scale spacing < <(awk -v n="$NODES" '
-  NR == 1 { x0 = x1 = $1; y0 = y1 = $2 }
-  { if ($1 < x0) x0 = $1; if ($1 > x1) x1 = $1; if ($2 < y0) y0 = $2; if ($2 > y1) y1 = $2 }
-  END { scale = (x1 - x0) * 10 / n; printf "%.7g %.7g\n", scale, n * scale / (y1 - y0) }' points.xyz)
-
-echo "Machine: $(nproc) processors ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'))"
-echo "$POINTS points onto $NODES x $NODES nodes; typed scale $scale, vertical spacing $spacing"
-echo
-
-compare() {
-  local algorithm=$1 power=$2
+# Grids points.xyz into GRID.GRD with algorithm $1 on processors $2; prints
+# the wall time.
+grid_ours() {
+  local algorithm=$1 cores=$2
   # Title key; no existing grid-save file; its name; the control point file;
   # the title; no limits; no conversion; the summary key; horizontal spacing
   # L; vertical spacing; scale; skip factor 1; the algorithm; the default
   # radius; the disk-pause key; no contour map.
-  local keys=" n\rGRID.GRD\rpoints.xyz\rCompared with GDAL\r\r\r\r\r$spacing\r$scale\r\r$algorithm\r\r\rn\r"
+  local keys=" n\rGRID.GRD\rpoints.xyz\rCompared with GDAL\r\r\r\r\r$SPACING\r$SCALE\r\r$algorithm\r\r\rn\r"
   local start end
   start=$(now)
-  printf "$keys" | "$BINARY" > transcript.txt 2> errors.txt || { echo "the program failed:"; cat errors.txt; exit 1; }
+  printf "$keys" | $(confine "$cores") "$BINARY" > transcript.txt 2> errors.txt ||
+    { echo "the program failed:" >&2; cat errors.txt >&2; exit 1; }
   end=$(now)
-  local ours
-  ours=$(echo "$end - $start" | bc)
-  grep -q "Gridding operation complete" transcript.txt || { echo "no completed gridding in the transcript"; exit 1; }
-
-  # The grid as the program wrote it: extent, rows, columns, radius.
-  local header xmin xmax ymin ymax rows columns radius
-  header=$(sed -n 2p GRID.GRD | tr -d '\r')
-  IFS=, read -r xmin xmax ymin ymax _ _ _ _ _ _ _ _ _ rows _ columns _ _ radius _ <<< "$header"
-  [[ $rows == "$NODES" && $columns == "$NODES" ]] ||
-    { echo "the grid has $rows rows and $columns columns, not $NODES"; exit 1; }
-
-  # GDAL places pixel centres half a cell inside its extent.
-  local extent
-  extent=$(awk -v a="$xmin" -v b="$xmax" -v c="$ymin" -v d="$ymax" -v n="$NODES" 'BEGIN {
-    dx = (b - a) / (n - 1); dy = (d - c) / (n - 1)
-    printf "%.10g %.10g %.10g %.10g", a - dx / 2, b + dx / 2, c - dy / 2, d + dy / 2 }')
-  read -r tx0 tx1 ty0 ty1 <<< "$extent"
-  start=$(now)
-  gdal_grid --config GDAL_NUM_THREADS ALL_CPUS -q \
-    -a "invdist:power=$power:smoothing=0:radius1=$radius:radius2=$radius:max_points=0:min_points=1:nodata=1e32" \
-    -ot Float32 -txe "$tx0" "$tx1" -tye "$ty0" "$ty1" -outsize "$NODES" "$NODES" \
-    -zfield z -l points points.vrt gdal.tif
-  end=$(now)
-  local theirs
-  theirs=$(echo "$end - $start" | bc)
-  gdal_translate -q -of XYZ -co SIGNIFICANT_DIGITS=9 gdal.tif gdal.xyz
-
-  # Node by node: GDAL's pixel at its centre (x, y) is the program's node
-  # of row round((ymax - y) / dy) and column round((x - xmin) / dx).
-  local agreement
-  agreement=$(awk -v a="$xmin" -v b="$xmax" -v c="$ymin" -v d="$ymax" -v n="$NODES" '
-    BEGIN { dx = (b - a) / (n - 1); dy = (d - c) / (n - 1) }
-    FNR == NR { if (FNR > 2) { split($0, f, ","); value[FNR - 3] = f[1] + 0; count[FNR - 3] = f[2] + 0 }; next }
-    {
-      col = int(($1 - a) / dx + 0.5); row = int((d - $2) / dy + 0.5); i = row * n + col
-      if (!(i in value)) { missing++; next }
-      total++
-      ours = value[i]; theirs = $3 + 0
-      if (count[i] == 0 || theirs >= 1e31) { if (count[i] == 0 && theirs >= 1e31) agree++; else differ++; next }
-      scale = ours < 0 ? -ours : ours; t = theirs < 0 ? -theirs : theirs; if (t > scale) scale = t
-      diff = ours - theirs; if (diff < 0) diff = -diff
-      if (diff <= 1e-4 * scale) agree++; else { differ++; if (count[i] == 1) single++ }
-    }
-    END { printf "%d %d %d %d %d", total, agree, differ, single, missing }' <(tr -d '\r\032' < GRID.GRD) gdal.xyz)
-  read -r total agree differ single missing <<< "$agreement"
-
-  echo "Power $power (algorithm $algorithm), search radius $radius:"
-  printf "  this program   %8.3f s (grid-save file, piped run from the first key to the end)\n" "$ours"
-  printf "  gdal_grid      %8.3f s (GDAL_NUM_THREADS=ALL_CPUS)\n" "$theirs"
-  printf "  ratio          %8.1f x\n" "$(echo "$theirs / $ours" | bc -l)"
-  echo "  nodes agreeing within 1e-4 relative: $agree of $total ($differ differ, $single of them with node count 1," \
-    "a coincident control point; $missing GDAL pixels unmatched)"
-  echo
+  grep -q "Gridding operation complete" transcript.txt || { echo "no completed gridding in the transcript" >&2; exit 1; }
+  elapsed "$start" "$end"
 }
 
-compare 2 2.0
-compare 1 1.0
+# Draws the map of grid-save file $1 into MAP.TXT with 80 characters a
+# panel; prints the wall time.
+contour_ours() {
+  local start end
+  start=$(now)
+  # Title key; an existing grid-save file; its name; the map file; it is
+  # right; the default characters a panel; the key that starts the map.
+  printf ' y\r%s\rMAP.TXT\ry\r\r ' "$1" | "$BINARY" > transcript.txt 2> errors.txt ||
+    { echo "the program failed:" >&2; cat errors.txt >&2; exit 1; }
+  end=$(now)
+  grep -q "Map finished." transcript.txt || { echo "no finished map in the transcript" >&2; exit 1; }
+  elapsed "$start" "$end"
+}
+
+# The extent, rows, columns and radius of GRID.GRD.
+read_header() {
+  local header
+  header=$(sed -n 2p GRID.GRD | tr -d '\r')
+  IFS=, read -r XMIN XMAX YMIN YMAX _ _ _ _ _ _ _ _ _ ROWS _ COLUMNS _ _ RADIUS _ <<< "$header"
+}
+
+# Grids points.csv into gdal.tif with power $1 on processors $2, over the
+# nodes of GRID.GRD; prints the wall time.
+grid_gdal() {
+  local power=$1 cores=$2 side=$3
+  # GDAL places pixel centres half a cell inside its extent.
+  local tx0 tx1 ty0 ty1
+  read -r tx0 tx1 ty0 ty1 < <(awk -v a="$XMIN" -v b="$XMAX" -v c="$YMIN" -v d="$YMAX" -v n="$side" 'BEGIN {
+    dx = (b - a) / (n - 1); dy = (d - c) / (n - 1)
+    printf "%.10g %.10g %.10g %.10g\n", a - dx / 2, b + dx / 2, c - dy / 2, d + dy / 2 }')
+  local start end
+  start=$(now)
+  $(confine "$cores") gdal_grid --config GDAL_NUM_THREADS ALL_CPUS -q \
+    -a "invdist:power=$power:smoothing=0:radius1=$RADIUS:radius2=$RADIUS:max_points=0:min_points=1:nodata=1e32" \
+    -ot Float32 -txe "$tx0" "$tx1" -tye "$ty0" "$ty1" -outsize "$side" "$side" \
+    -zfield z -l points points.vrt gdal.tif
+  end=$(now)
+  elapsed "$start" "$end"
+}
+
+# Node by node, GRID.GRD against gdal.tif: both list the nodes row by row
+# from the top, left to right, so the two streams are read side by side
+# (memory stays flat); each GDAL pixel centre is checked to be the node of
+# that position. Prints: total agreeing differing single-count mismatched.
+agreement() {
+  local side=$1
+  gdal_translate -q -of XYZ -co SIGNIFICANT_DIGITS=9 gdal.tif gdal.xyz
+  tr -d '\r\032' < GRID.GRD | tail -n +3 > ours.txt
+  awk -v a="$XMIN" -v b="$XMAX" -v c="$YMIN" -v d="$YMAX" -v n="$side" '
+    BEGIN { dx = (b - a) / (n - 1); dy = (d - c) / (n - 1) }
+    {
+      if ((getline line < "ours.txt") <= 0) { mismatched++; next }
+      split(line, f, ","); ours = f[1] + 0; count = f[2] + 0
+      col = int(($1 - a) / dx + 0.5); row = int((d - $2) / dy + 0.5)
+      if (row * n + col != NR - 1) { mismatched++; next }
+      total++; theirs = $3 + 0
+      if (count == 0 || theirs >= 1e31) { if (count == 0 && theirs >= 1e31) agree++; else differ++; next }
+      scale = ours < 0 ? -ours : ours; t = theirs < 0 ? -theirs : theirs; if (t > scale) scale = t
+      diff = ours - theirs; if (diff < 0) diff = -diff
+      if (diff <= 1e-4 * scale) agree++; else { differ++; if (count == 1) single++ }
+    }
+    END { printf "%d %d %d %d %d\n", total, agree, differ, single, mismatched }' gdal.xyz
+}
+
+# "min" or "min-max" of the numbers on stdin, with $1 decimals.
+spread() {
+  sort -g | awk -v p="$1" 'NR == 1 { lo = $1 } { hi = $1 } END {
+    if (lo == hi) printf "%.*f", p, lo; else printf "%.*f-%.*f", p, lo, p, hi }'
+}
+
+echo "Machine: $(nproc) processors ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')), load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "$POINTS points, $REPEATS run(s) of every measurement; ratio = gdal_grid's time / this program's"
+echo
+printf '%-11s %-9s %-6s %-16s %-16s %s\n' "grid" "cores" "power" "this program s" "gdal_grid s" "ratio"
+
+AGREEMENT=()
+for side in $SIDES; do
+  make_points "$side"
+  for cores in $CORES; do
+    for power in 2 1; do
+      ours_times=() gdal_times=() ratios=()
+      for ((run = 1; run <= REPEATS; run++)); do
+        ours=$(grid_ours "$power" "$cores")
+        read_header
+        [[ $ROWS == "$side" && $COLUMNS == "$side" ]] ||
+          { echo "the grid has $ROWS rows and $COLUMNS columns, not $side" >&2; exit 1; }
+        theirs=$(grid_gdal "$power" "$cores" "$side")
+        ours_times+=("$ours") gdal_times+=("$theirs")
+        ratios+=("$(echo "$theirs / $ours" | bc -l)")
+      done
+      printf '%-11s %-9s %-6s %-16s %-16s %s x\n' "$side x $side" "$(describe "$cores")" "$power" \
+        "$(printf '%s\n' "${ours_times[@]}" | spread 3)" "$(printf '%s\n' "${gdal_times[@]}" | spread 2)" \
+        "$(printf '%s\n' "${ratios[@]}" | spread 1)"
+      if [[ $cores == all ]]; then
+        read -r total agree differ single mismatched < <(agreement "$side")
+        AGREEMENT+=("$side x $side, power $power: $agree of $total nodes agree within 1e-4 relative ($differ differ, $single of them with node count 1, a coincident control point; $mismatched positions unmatched)")
+      fi
+    done
+  done
+done
+echo
+printf '%s\n' "${AGREEMENT[@]}"
+echo
+
+# Contouring the last grid (power 2) against gridding it.
+contour_times=() ratios=()
+for ((run = 1; run <= REPEATS; run++)); do
+  grid=$(grid_ours 2 all)
+  contour=$(contour_ours GRID.GRD)
+  contour_times+=("$contour")
+  ratios+=("$(echo "$contour / $grid" | bc -l)")
+done
+panels=$(grep -c "^ PANEL" MAP.TXT)
+echo "Contouring $side x $side to a text file in $panels panels: $(printf '%s\n' "${contour_times[@]}" | spread 3) s;" \
+  "contouring / gridding the same grid (all processors, power 2, measured alongside): $(printf '%s\n' "${ratios[@]}" | spread 2) x"
+
+# The default map: the sample data with every default of the dialogue.
+cp "$ROOT/examples/topo_davis_52.xyz" .
+printf ' n\rDEFAULT.GRD\rtopo_davis_52.xyz\rDavis\r\r\r\r\r\r\r\r\r\r\rn\r' | "$BINARY" > transcript.txt 2> errors.txt
+default_times=()
+for ((run = 1; run <= REPEATS; run++)); do default_times+=("$(echo "$(contour_ours DEFAULT.GRD) * 1000" | bc -l)"); done
+read_default=$(sed -n 2p DEFAULT.GRD | tr -d '\r' | cut -d, -f14,16 | tr , ' ')
+echo "Default map ($(cut -d' ' -f2 <<< "$read_default") columns x $(cut -d' ' -f1 <<< "$read_default") rows of the sample data) to a text file," \
+  "the whole run: $(printf '%s\n' "${default_times[@]}" | spread 1) ms"
