@@ -50,6 +50,13 @@ void DeviceChannel::writeLine(std::string_view text) {
   setColumn(0);
 }
 
+bool DeviceChannel::appendLinesIfRoom(std::string_view lines) {
+  if (width() != kUnlimitedWidth || buffer_.size() + lines.size() > kFlushSize) return false;
+  buffer_.append(lines);
+  setColumn(0);
+  return true;
+}
+
 void DeviceChannel::flush() {
   if (sink_ == nullptr || buffer_.empty()) return;
   if (kind_ == Kind::kPrinter) {

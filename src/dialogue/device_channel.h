@@ -20,6 +20,11 @@ class DeviceChannel : public OutputChannel {
   // Writes a whole line (text and line end) straight into the buffer; the
   // fast path for record writers on unlimited-width channels.
   void writeLine(std::string_view text);
+  // Appends whole lines, line ends included, to the buffer when they fit
+  // in it without a flush, which writing them line by line with writeLine
+  // then would not have needed either; false, with nothing appended, when
+  // they do not fit (or the channel has a line width).
+  bool appendLinesIfRoom(std::string_view lines);
   // Sends buffered bytes to the sink.
   void flush();
   // Flushes, appends 0x1A for a text file, and closes the sink. Safe to call twice.

@@ -42,6 +42,29 @@ TEST(DeviceChannel, ATextFileKeepsItsBytesWhenAWriteFailsAndAddsTheEndMarkOnce) 
   EXPECT_EQ(accepted, "first\r\n\x1A");
 }
 
+TEST(DeviceChannel, WholeLinesAreAppendedOnlyWhereLineByLineWritingWouldNotHaveFlushed) {
+  std::string accepted;
+  std::deque<int> failures;
+  DeviceChannel file(std::make_unique<FlakySink>(accepted, failures), DeviceChannel::Kind::kTextFile);
+  const std::string line(998, 'r');
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += line + "\r\n";  // 40 000 bytes
+  EXPECT_TRUE(file.appendLinesIfRoom(lines));
+  EXPECT_TRUE(accepted.empty());
+  // 80 000 bytes do not fit the buffer: nothing is appended, the caller
+  // writes the lines one by one.
+  EXPECT_FALSE(file.appendLinesIfRoom(lines));
+  file.flush();
+  EXPECT_EQ(accepted, lines);
+
+  // A printer writes each line as it ends.
+  std::string printed;
+  DeviceChannel printer(std::make_unique<FlakySink>(printed, failures), DeviceChannel::Kind::kPrinter);
+  EXPECT_FALSE(printer.appendLinesIfRoom("a\r\n"));
+  printer.flush();
+  EXPECT_TRUE(printed.empty());
+}
+
 TEST(DeviceChannel, AFullBufferIsFlushedBeforeTheStatementThatWouldOverfillIt) {
   std::string accepted;
   std::deque<int> failures;

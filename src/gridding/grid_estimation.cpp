@@ -160,17 +160,33 @@ class GridWriter {
     for (int row = 1; row <= session.state.rows; ++row) {
       throwIfInterrupted();
       const ComputedRow* computed = nextRow(nodeY);
-      Real nodeX = layout.xMinimum;
-      for (std::size_t node = 0; node < stepped; ++node) {
-        writeNode(computed, node, nodeX, nodeY);
-        nodeX = runStep(session, FailingStep::kEstimateNode, [&] { return layout.nextX(nodeX); });
+      if (!writeWholeRow(computed)) {
+        Real nodeX = layout.xMinimum;
+        for (std::size_t node = 0; node < stepped; ++node) {
+          writeNode(computed, node, nodeX, nodeY);
+          nodeX = runStep(session, FailingStep::kEstimateNode, [&] { return layout.nextX(nodeX); });
+        }
+        if (layout.hasFinalNode()) writeNode(computed, stepped, layout.xMaximum, nodeY);
       }
-      if (layout.hasFinalNode()) writeNode(computed, stepped, layout.xMaximum, nodeY);
       releaseRow();
       endRow();
       showProgress(static_cast<Integer>(row));
       nodeY = runStep(session, FailingStep::kEstimateNode, [&] { return layout.nextY(nodeY); });
     }
+  }
+
+  // A row computed to its end, whose steps all stayed in range, in one
+  // append when it fits the file's buffer: no record of it would have met
+  // a flush, so no write can fail on one, and every byte is the same. False
+  // when the row must go record by record (each write then a step of its
+  // own, so a failure is reported on the record that met it).
+  bool writeWholeRow(const ComputedRow* computed) {
+    if (computed == nullptr || !computed->stepsChecked ||
+        computed->records() != static_cast<std::size_t>(layout_.nodesPerRow())) {
+      return false;
+    }
+    DeviceChannel& file = *session_.files.gridSaveOutput;
+    return runStep(session_, FailingStep::kWriteNodeRecord, [&] { return file.appendLinesIfRoom(computed->text); });
   }
 
   void writeNode(const ComputedRow* computed, std::size_t node, Real nodeX, Real nodeY) {

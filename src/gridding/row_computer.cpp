@@ -11,7 +11,7 @@ RowComputer::RowComputer(const ProgramState& state, const RowLayout& layout, Lan
   if (estimator_.kind() == EstimatorKind::kInverseDistance) inverseDistance_.emplace(estimator_.inverseDistance(), kernel);
 }
 
-void RowComputer::placeNodes() {
+bool RowComputer::placeNodes() {
   // The writer's steps, up to the first step that leaves the real range:
   // the writer meets that error after the node before it.
   nodeX_.clear();
@@ -21,14 +21,15 @@ void RowComputer::placeNodes() {
     try {
       nodeX = layout_.nextX(nodeX);
     } catch (const ProgramError&) {
-      return;
+      return false;
     }
   }
   if (layout_.hasFinalNode()) nodeX_.push_back(layout_.xMaximum);
+  return true;
 }
 
 void RowComputer::compute(ComputedRow& row) {
-  placeNodes();
+  row.stepsChecked = placeNodes();
   records_.resize(nodeX_.size());
   std::size_t ready = 0;
   if (inverseDistance_) {
@@ -46,6 +47,7 @@ void RowComputer::compute(ComputedRow& row) {
   row.ends.clear();
   for (std::size_t node = 0; node < ready; ++node) {
     appendNodeRecord(row.text, records_[node]);
+    row.text += ComputedRow::kLineEnd;
     row.ends.push_back(static_cast<std::uint32_t>(row.text.size()));
   }
 }

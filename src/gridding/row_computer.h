@@ -22,14 +22,18 @@ namespace kartovan {
 
 struct ComputedRow {
   Real nodeY = 0;
-  std::string text;                 // the records' texts one after another, without line ends
-  std::vector<std::uint32_t> ends;  // where each record's text ends in `text`
+  std::string text;                 // the records one after another, each with its line end: the file's bytes
+  std::vector<std::uint32_t> ends;  // where each record's line end ends in `text`
+  bool stepsChecked = false;        // every X step of the row, also the one after its last stepped node, in range
 
   std::size_t records() const { return ends.size(); }
+  // The record's text without its line end.
   std::string_view record(std::size_t node) const {
     const std::uint32_t begin = node == 0 ? 0 : ends[node - 1];
-    return std::string_view(text).substr(begin, ends[node] - begin);
+    return std::string_view(text).substr(begin, ends[node] - begin - kLineEnd.size());
   }
+
+  static constexpr std::string_view kLineEnd = "\r\n";
 };
 
 // Computes rows for one thread; `state` must outlive it and stay unchanged.
@@ -41,7 +45,8 @@ class RowComputer {
   void compute(ComputedRow& row);
 
  private:
-  void placeNodes();
+  // The row's node positions; false when a step leaves the real range.
+  bool placeNodes();
 
   NodeEstimator estimator_;
   std::optional<InverseDistanceRowEstimator> inverseDistance_;

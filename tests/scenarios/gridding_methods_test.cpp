@@ -249,13 +249,17 @@ TEST(GriddingMethods, APositionBeyondTheRealRangeEndsTheRunAtTheSameStep) {
   wide.algorithmNumber = 3;
   wide.polynomialOrder = 0;
   wide.coefficients = {5};
+  // Columns 1, 4 and 7 of 7, no extra node: the step after the last node
+  // of the first row leaves the range, after the whole row is written.
+  Grid narrow = wide;
+  narrow.columns = 7;
   Grid tall = wide;
   tall.xMinimum = 0;
   tall.xMaximum = 10;
   tall.yMinimum = -1.7e38f;
   tall.yMaximum = 1e38f;
   tall.rows = 9;
-  for (const Grid& grid : {wide, tall}) {
+  for (const Grid& grid : {wide, narrow, tall}) {
     const Outcome reference = estimate(grid, kOneNodeLoop);
     ASSERT_FALSE(reference.completed);
     for (const auto& [name, method] : fastMethods()) {
@@ -269,13 +273,21 @@ TEST(GriddingMethods, APositionBeyondTheRealRangeEndsTheRunAtTheSameStep) {
 }
 
 TEST(GriddingMethods, AFullDiskEndsTheRunAtTheSameRecord) {
-  const Grid grid = randomGrid(8, 80, 40, 2, 1);
-  const FakeFileSystem::Fault fullDisk{20000, error_code::kDiskFull};
-  const Outcome reference = estimate(grid, kOneNodeLoop, &fullDisk);
-  ASSERT_FALSE(reference.completed);
-  for (const auto& [name, method] : fastMethods()) {
-    SCOPED_TRACE(name);
-    expectSameOutcome(reference, estimate(grid, method, &fullDisk));
+  // Rows that go to the file whole, and rows too long for the file's buffer
+  // that go record by record, the disk filling in the middle of one.
+  struct Case {
+    Grid grid;
+    std::size_t limit;
+  };
+  const Case cases[] = {{randomGrid(8, 80, 40, 2, 1), 20000}, {randomGrid(9, 7000, 3, 2, 1), 100000}};
+  for (const Case& c : cases) {
+    const FakeFileSystem::Fault fullDisk{c.limit, error_code::kDiskFull};
+    const Outcome reference = estimate(c.grid, kOneNodeLoop, &fullDisk);
+    ASSERT_FALSE(reference.completed);
+    for (const auto& [name, method] : fastMethods()) {
+      SCOPED_TRACE(name + ", " + std::to_string(c.grid.columns) + " columns");
+      expectSameOutcome(reference, estimate(c.grid, method, &fullDisk));
+    }
   }
 }
 
