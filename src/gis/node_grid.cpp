@@ -39,8 +39,8 @@ NodeGrid readNodes(FieldReader& reader) {
   if (h.skipFactor < 1) throw GridError("the grid's column skip factor is below 1");
   grid.columns = h.columns;
   grid.rows = h.rows;
-  grid.xIncrement = divide(checkedReal(h.xMaximum - h.xMinimum), static_cast<Real>(h.columns - 1));
-  grid.yIncrement = divide(checkedReal(h.yMaximum - h.yMinimum), static_cast<Real>(h.rows - 1));
+  grid.xIncrement = xIncrementOf(h);
+  grid.yIncrement = yIncrementOf(h);
   grid.zMinimum = h.zMinimum;
   grid.zMaximum = h.zMaximum;
   const bool widens = scansNodeValues(h.algorithmNumber);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gis/grid_save_fixture.h"
+#include "gridding/map_geometry.h"
 
 namespace kartovan {
 namespace {
@@ -26,6 +27,26 @@ TEST(NodeGrid, ComputedNodesStandAtTheirColumnsAndSkippedOnesLieOnTheLineBetween
       EXPECT_EQ(grid.isComputed(column, row), computedColumn[column]) << column << "," << row;
     }
   }
+}
+
+// The increments a reader derives from the header are bit for bit those the
+// gridding placed the nodes with.
+TEST(NodeGrid, IncrementsAreTheGriddingsOwn) {
+  GridGeometryInput input;
+  input.xRange = 6.3f - 0.2f;
+  input.yRange = 6.2f - 0.0f;
+  input.horizontalSpacing = kCompressedSpacing;
+  input.verticalSpacing = 8;
+  const GridGeometry geometry = computeGridGeometry(input);
+  GridSaveHeader header;
+  header.xMinimum = 0.2f;
+  header.xMaximum = 6.3f;
+  header.yMinimum = 0;
+  header.yMaximum = 6.2f;
+  header.columns = geometry.columns;
+  header.rows = geometry.rows;
+  EXPECT_EQ(xIncrementOf(header), geometry.xIncrement);
+  EXPECT_EQ(yIncrementOf(header), geometry.yIncrement);
 }
 
 TEST(NodeGrid, NodeCountZeroIsUndefinedWhateverTheValue) {

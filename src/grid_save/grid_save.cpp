@@ -111,4 +111,12 @@ NodeRecord readNodeRecord(FieldReader& reader) {
   return node;
 }
 
+Real xIncrementOf(const GridSaveHeader& header) {
+  return divide(checkedReal(header.xMaximum - header.xMinimum), static_cast<Real>(header.columns - 1));
+}
+
+Real yIncrementOf(const GridSaveHeader& header) {
+  return divide(checkedReal(header.yMaximum - header.yMinimum), static_cast<Real>(header.rows - 1));
+}
+
 }  // namespace kartovan

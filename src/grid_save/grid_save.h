@@ -60,4 +60,11 @@ GridSaveTitleAndHeader readGridSaveHeader(FieldReader& reader);
 // Reads one node record: a real and an integer.
 NodeRecord readNodeRecord(FieldReader& reader);
 
+// The node spacing, which the file does not store: X increment =
+// (X-maximum - X-minimum) / (columns - 1) and Y increment = (Y-maximum -
+// Y-minimum) / (rows - 1), in single precision as the gridding computed
+// them. Error 11 for a single column or row, error 6 on overflow.
+Real xIncrementOf(const GridSaveHeader& header);
+Real yIncrementOf(const GridSaveHeader& header);
+
 }  // namespace kartovan
