@@ -125,6 +125,29 @@ TEST(ContourExport, LinesFollowTheMapsLevelsBetweenStraddlingNodes) {
   EXPECT_EQ(off, 0) << "of " << file.vertices.size() << " vertices";
 }
 
+// DXF keeps no fields of its own: each line carries its level as its Z.
+TEST(ContourExport, AFormatWithoutFieldsGetsTheLevelAsZ) {
+  ScratchDirectory scratch;
+  const NodeGrid grid = nodeGridFromBytes(hillGrid());
+  exportContours(grid, contoursTo(scratch / "lines.dxf"));
+  registerGdalDrivers();
+  GDALDatasetH dataset = GDALOpenEx((scratch / "lines.dxf").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+  ASSERT_NE(dataset, nullptr);
+  OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+  const std::vector<double> levels = mapContourLevels(grid);
+  int vertices = 0, off = 0;
+  for (OGRFeatureH f; (f = OGR_L_GetNextFeature(layer)) != nullptr; OGR_F_Destroy(f)) {
+    OGRGeometryH line = OGR_F_GetGeometryRef(f);
+    for (int i = 0; i < OGR_G_GetPointCount(line); ++i, ++vertices) {
+      const Vertex v{OGR_G_GetX(line, i), OGR_G_GetY(line, i), OGR_G_GetZ(line, i)};
+      off += !std::count(levels.begin(), levels.end(), v.level) || !liesBetweenStraddlingNodes(grid, v);
+    }
+  }
+  GDALClose(dataset);
+  EXPECT_GT(vertices, 100);
+  EXPECT_EQ(off, 0);
+}
+
 TEST(ContourExport, GivenLevelsOrAnIntervalReplaceTheMapsLevels) {
   ScratchDirectory scratch;
   const NodeGrid grid = nodeGridFromBytes(hillGrid());

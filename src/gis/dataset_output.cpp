@@ -19,18 +19,40 @@ namespace kartovan {
 
 namespace {
 
-std::string temporaryNameBeside(const std::string& destination) {
+// The destination without its extension.
+std::string stemOf(const std::string& path) {
+  return path.substr(0, path.size() - std::filesystem::path(path).extension().string().size());
+}
+
+// A hidden name of this process's own beside the destination, without the extension.
+std::string temporaryStemBeside(const std::string& destination) {
   static std::atomic<int> serial{0};
   const std::filesystem::path path(destination);
   const std::string name = "." + path.stem().string() + ".partial-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(serial++) + path.extension().string();
+                           std::to_string(serial++);
   return (path.parent_path() / name).string();
+}
+
+// Every file of the dataset at `path`, as GDAL lists them.
+std::vector<std::string> filesOfDataset(const std::string& path) {
+  GDALDatasetH dataset =
+      GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+  if (dataset == nullptr) QuietGdal::failWith("cannot read back " + path);
+  char** files = GDALGetFileList(dataset);
+  std::vector<std::string> names;
+  for (char** file = files; file != nullptr && *file != nullptr; ++file) names.emplace_back(*file);
+  CSLDestroy(files);
+  GDALClose(dataset);
+  return names;
 }
 
 }  // namespace
 
 DatasetOutput::DatasetOutput(GDALDriverH driver, std::string destination)
-    : driver_(driver), destination_(std::move(destination)), temporary_(temporaryNameBeside(destination_)) {}
+    : driver_(driver),
+      destination_(std::move(destination)),
+      temporaryStem_(temporaryStemBeside(destination_)),
+      temporary_(temporaryStem_ + std::filesystem::path(destination_).extension().string()) {}
 
 DatasetOutput::~DatasetOutput() {
   if (committed_) return;
@@ -49,25 +71,13 @@ void DatasetOutput::commit() {
   // Every file of the dataset begins with the temporary stem in the same
   // folder (data.shp, data.dbf, data.tif.aux.xml): each takes the
   // destination's stem in its place.
-  const std::unique_ptr<void, void (*)(void*)> dataset(
-      GDALOpenEx(temporary_.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr),
-      [](void* d) { GDALClose(d); });
-  if (!dataset) QuietGdal::failWith("cannot read back " + temporary_);
-  char** files = GDALGetFileList(dataset.get());
-  std::vector<std::string> names;
-  for (char** file = files; file != nullptr && *file != nullptr; ++file) names.emplace_back(*file);
-  CSLDestroy(files);
-  const_cast<std::unique_ptr<void, void (*)(void*)>&>(dataset).reset();
-
-  const std::filesystem::path temporary(temporary_);
-  const std::string temporaryStem = (temporary.parent_path() / temporary.stem()).string();
-  const std::filesystem::path destination(destination_);
-  const std::string destinationStem = (destination.parent_path() / destination.stem()).string();
+  std::vector<std::string> names = filesOfDataset(temporary_);
+  const std::string destinationStem = stemOf(destination_);
   // The main file last, so the destination appears once its companions are in place.
   std::stable_partition(names.begin(), names.end(), [&](const std::string& name) { return name != temporary_; });
   for (const std::string& name : names) {
-    if (name.compare(0, temporaryStem.size(), temporaryStem) != 0) continue;
-    const std::string target = destinationStem + name.substr(temporaryStem.size());
+    if (name.compare(0, temporaryStem_.size(), temporaryStem_) != 0) continue;
+    const std::string target = destinationStem + name.substr(temporaryStem_.size());
     if (std::rename(name.c_str(), target.c_str()) != 0) {
       throw GisError("cannot rename " + name + " to " + target + ": " + std::strerror(errno));
     }

@@ -36,6 +36,7 @@ class DatasetOutput {
  private:
   GDALDriverH driver_;
   std::string destination_;
+  std::string temporaryStem_;  // the temporary name without the destination's extension
   std::string temporary_;
   bool committed_ = false;
 };

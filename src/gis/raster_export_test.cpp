@@ -92,7 +92,7 @@ TEST(RasterExport, TheExtensionOrTheFormatChoosesTheDriver) {
     const char* format;
     const char* driver;
   } cases[] = {{"g.asc", "", "AAIGrid"}, {"g.xyz", "", "XYZ"}, {"g.TIF", "", "GTiff"}, {"g.nc", "", "netCDF"},
-               {"g.grid", "GTiff", "GTiff"}};
+               {"g.grid", "GTiff", "GTiff"}, {"g", "AAIGrid", "AAIGrid"}};
   for (const auto& c : cases) {
     exportRaster(grid, {scratch / c.name, c.format, ""});
     const ReadBack r = readBack(scratch / c.name);

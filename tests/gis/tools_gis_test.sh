@@ -61,6 +61,7 @@ expect 2 export expected.grd -o walker.unknown
 expect 2 export expected.grd -o walker.tif --format NoSuchDriver
 expect 2 export expected.grd -o walker.tif --crs "not a system"
 expect 2 contours expected.grd -o lines.gpkg --levels 1,2 --interval 5
+expect 2 contours expected.grd -o lines.gpkg --levels 1,,2
 expect 2 grid named.csv -o x.grd --x-field east
 expect 1 export missing.grd -o walker.tif
 printf '"Title only"\r\n' > short.grd

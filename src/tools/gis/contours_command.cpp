@@ -34,7 +34,9 @@ std::vector<double> levelsOf(const std::string& list) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = list.find(',', start);
-    levels.push_back(numberAnswer("--levels", list.substr(start, comma - start)));
+    const std::string level = list.substr(start, comma - start);
+    if (level.empty()) refuseAnswer("--levels", list, "a level is missing between the commas");
+    levels.push_back(numberAnswer("--levels", level));
     if (comma == std::string::npos) return levels;
     start = comma + 1;
   }
