@@ -12,10 +12,6 @@ namespace kartovan {
 
 namespace {
 
-// Significant digits kept for the conversion. Every midpoint between two
-// floats has fewer exact decimal digits than this, so the kept digits plus
-// one sticky digit for the dropped ones round exactly as the full string.
-constexpr int kKeptDigits = 120;
 // Exponents are clamped here: far beyond any float, and beyond any count of
 // leading zeros a field can hold, so "0.000...1E+n" still reads right.
 constexpr long long kExponentClamp = 1000000000000000;
@@ -35,56 +31,8 @@ int hexDigitValue(int c) {
   return -1;
 }
 
-// Walks the text, skipping blanks, tabs and line feeds wherever they stand.
-class Cursor {
- public:
-  static constexpr int kNone = -1;
-
-  explicit Cursor(std::string_view text) : text_(text) {}
-
-  // The next character that counts, kNone at the end of the text.
-  int peek() {
-    while (at_ < text_.size() && isSkipped(text_[at_])) ++at_;
-    return at_ < text_.size() ? static_cast<unsigned char>(text_[at_]) : kNone;
-  }
-  void take() { ++at_; }
-  // The index of the first character that does not continue the number;
-  // skipped characters in front of it count as read.
-  std::size_t stop() {
-    peek();
-    return at_;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t at_ = 0;
-};
-
-// The significant digits of a decimal number; its value is
-// digits x 10^shift.
-struct DecimalDigits {
-  char digits[kKeptDigits + 1];
-  int count = 0;
-  bool droppedNonzero = false;
-  long long shift = 0;
-
-  void add(int digit, bool afterPoint) {
-    if (count == 0 && digit == '0') {  // a leading zero only moves the point
-      if (afterPoint) --shift;
-      return;
-    }
-    if (count < kKeptDigits) {
-      digits[count++] = static_cast<char>(digit);
-      if (afterPoint) --shift;
-      return;
-    }
-    if (digit != '0') droppedNonzero = true;
-    if (!afterPoint) ++shift;
-  }
-};
-
 // digits x 10^exponent rounded to a float; `overflow` when it reaches 2^127.
-Real toReal(DecimalDigits& number, long long exponent, bool& overflow) {
+Real toReal(NumberScanner::Digits& number, long long exponent, bool& overflow) {
   if (number.count == 0) return 0;
   long long power = number.shift + exponent;
 
@@ -108,7 +56,7 @@ Real toReal(DecimalDigits& number, long long exponent, bool& overflow) {
     --power;
   }
   // Digits and an exponent, without a decimal point, read the same in every locale.
-  char text[kKeptDigits + 24];
+  char text[NumberScanner::Digits::kKept + 24];
   std::snprintf(text, sizeof text, "%.*se%lld", number.count, number.digits, power);
   const float value = std::strtof(text, nullptr);
   if (!(value < kRealOverflowMagnitude)) {
@@ -119,90 +67,121 @@ Real toReal(DecimalDigits& number, long long exponent, bool& overflow) {
   return value;
 }
 
-// The "&H" (hexadecimal) and "&O" or "&" (octal) forms, after the "&".
-ScannedNumber scanRadixForm(Cursor& in) {
-  int radix = 8;
-  const int mark = in.peek();
-  if (mark == 'H' || mark == 'h') {
-    radix = 16;
-    in.take();
-  } else if (mark == 'O' || mark == 'o') {
-    in.take();
+}  // namespace
+
+void NumberScanner::Digits::add(int digit, bool afterPoint) {
+  if (count == 0 && digit == '0') {  // a leading zero only moves the point
+    if (afterPoint) --shift;
+    return;
   }
+  if (count < kKept) {
+    digits[count++] = static_cast<char>(digit);
+    if (afterPoint) --shift;
+    return;
+  }
+  if (digit != '0') droppedNonzero = true;
+  if (!afterPoint) ++shift;
+}
+
+bool NumberScanner::take(char c) {
+  if (isSkipped(c)) return state_ != State::kStopped;
+  const int ch = static_cast<unsigned char>(c);
+  switch (state_) {
+    case State::kStart:
+      if (ch == '&') {
+        radixForm_ = true;
+        state_ = State::kRadixMark;
+        return true;
+      }
+      state_ = State::kMantissa;
+      if (ch == '+' || ch == '-') {
+        negative_ = ch == '-';
+        return true;
+      }
+      return take(c);
+    case State::kMantissa:
+      if (isDigit(ch)) {
+        digits_.add(ch, sawPoint_);
+        sawDigit_ = true;
+        return true;
+      }
+      if (ch == '.' && !sawPoint_) {
+        sawPoint_ = true;
+        return true;
+      }
+      if (sawDigit_ && (ch == 'E' || ch == 'e' || ch == 'D' || ch == 'd')) {
+        state_ = State::kExponentSign;
+        return true;
+      }
+      if (sawDigit_ && (ch == '%' || ch == '!' || ch == '#')) {
+        state_ = State::kMarked;  // a mark stands instead of an exponent and ends the number
+        return true;
+      }
+      break;
+    case State::kExponentSign:
+      state_ = State::kExponentDigits;
+      if (ch == '+' || ch == '-') {
+        negativeExponent_ = ch == '-';
+        return true;
+      }
+      return take(c);
+    case State::kExponentDigits:
+      if (isDigit(ch)) {
+        if (exponent_ < kExponentClamp) exponent_ = exponent_ * 10 + (ch - '0');
+        return true;
+      }
+      break;
+    case State::kRadixMark:
+      state_ = State::kRadixDigits;
+      if (ch == 'H' || ch == 'h') {
+        radix_ = 16;
+        return true;
+      }
+      if (ch == 'O' || ch == 'o') return true;
+      return take(c);
+    case State::kRadixDigits: {
+      const int digit = hexDigitValue(ch);
+      if (digit >= 0 && digit < radix_) {
+        sawDigit_ = true;
+        if (radixValue_ <= kLargest16Bit) {
+          radixValue_ = radixValue_ * static_cast<std::uint32_t>(radix_) + static_cast<std::uint32_t>(digit);
+        }
+        return true;
+      }
+      break;
+    }
+    case State::kMarked:
+    case State::kStopped:
+      break;
+  }
+  state_ = State::kStopped;
+  return false;
+}
+
+ScannedNumber NumberScanner::result() const {
   ScannedNumber result;
-  std::uint32_t value = 0;
-  for (;;) {
-    const int digit = hexDigitValue(in.peek());
-    if (digit < 0 || digit >= radix) break;
-    in.take();
-    if (value <= kLargest16Bit) value = value * static_cast<std::uint32_t>(radix) + static_cast<std::uint32_t>(digit);
-  }
-  result.end = in.stop();
-  if (value > kLargest16Bit) {
-    result.overflow = true;
+  result.digits = sawDigit_;
+  if (radixForm_) {
+    if (radixValue_ > kLargest16Bit) {
+      result.overflow = true;
+    } else {
+      result.value = static_cast<std::int16_t>(static_cast<std::uint16_t>(radixValue_));
+    }
     return result;
   }
-  result.value = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+  if (!sawDigit_) return result;
+  Digits digits = digits_;
+  const Real magnitude = toReal(digits, negativeExponent_ ? -exponent_ : exponent_, result.overflow);
+  result.value = negative_ && magnitude != 0 ? -magnitude : magnitude;
   return result;
 }
 
-}  // namespace
-
 ScannedNumber scanNumber(std::string_view text) {
-  Cursor in(text);
-  if (in.peek() == '&') {
-    in.take();
-    return scanRadixForm(in);
-  }
-
-  ScannedNumber result;
-  bool negative = false;
-  if (const int sign = in.peek(); sign == '+' || sign == '-') {
-    negative = sign == '-';
-    in.take();
-  }
-
-  DecimalDigits number;
-  bool sawDigit = false;
-  bool sawPoint = false;
-  for (;;) {
-    const int c = in.peek();
-    if (isDigit(c)) {
-      number.add(c, sawPoint);
-      sawDigit = true;
-    } else if (c == '.' && !sawPoint) {
-      sawPoint = true;
-    } else {
-      break;
-    }
-    in.take();
-  }
-  if (!sawDigit) {
-    result.end = in.stop();
-    return result;
-  }
-
-  long long exponent = 0;
-  const int next = in.peek();
-  if (next == 'E' || next == 'e' || next == 'D' || next == 'd') {
-    in.take();
-    bool negativeExponent = false;
-    if (const int sign = in.peek(); sign == '+' || sign == '-') {
-      negativeExponent = sign == '-';
-      in.take();
-    }
-    for (int c = in.peek(); isDigit(c); c = in.peek()) {
-      if (exponent < kExponentClamp) exponent = exponent * 10 + (c - '0');
-      in.take();
-    }
-    if (negativeExponent) exponent = -exponent;
-  } else if (next == '%' || next == '!' || next == '#') {
-    in.take();
-  }
-
-  result.end = in.stop();
-  const Real magnitude = toReal(number, exponent, result.overflow);
-  result.value = negative && magnitude != 0 ? -magnitude : magnitude;
+  NumberScanner scanner;
+  std::size_t end = 0;
+  while (end < text.size() && scanner.take(text[end])) ++end;
+  ScannedNumber result = scanner.result();
+  result.end = end;
   return result;
 }
 

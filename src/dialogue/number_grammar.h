@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "dialogue/real.h"
@@ -15,6 +16,48 @@ struct ScannedNumber {
   Real value = 0;          // 0 when no digit was read
   std::size_t end = 0;     // index of the first character not consumed
   bool overflow = false;   // beyond the real range, or a hex/octal form over 16 bits
+  bool digits = false;     // a digit was read: the text begins with a number
+};
+
+// Reads a number one character at a time, in bounded memory however long
+// the text is.
+class NumberScanner {
+ public:
+  // False when `c` cannot continue the number: the number ended before it,
+  // and every later character is refused too. Blanks, tabs and line feeds
+  // are taken wherever they stand until then.
+  bool take(char c);
+  // The number read so far; `end` is left 0.
+  ScannedNumber result() const;
+
+  // The significant digits of a decimal number; its value is
+  // digits x 10^shift.
+  struct Digits {
+    // Every midpoint between two floats has fewer exact decimal digits than
+    // this, so the kept digits plus one sticky digit for the dropped ones
+    // round exactly as the full string.
+    static constexpr int kKept = 120;
+    char digits[kKept + 1];
+    int count = 0;
+    bool droppedNonzero = false;
+    long long shift = 0;
+
+    void add(int digit, bool afterPoint);
+  };
+
+ private:
+  enum class State { kStart, kMantissa, kExponentSign, kExponentDigits, kMarked, kRadixMark, kRadixDigits, kStopped };
+
+  State state_ = State::kStart;
+  bool negative_ = false;
+  bool sawPoint_ = false;
+  bool sawDigit_ = false;
+  Digits digits_;
+  bool negativeExponent_ = false;
+  long long exponent_ = 0;
+  bool radixForm_ = false;
+  int radix_ = 8;
+  std::uint32_t radixValue_ = 0;
 };
 
 // Reads one number from the start of `text` and stops at the first
