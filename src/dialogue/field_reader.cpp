@@ -1,8 +1,5 @@
 #include "dialogue/field_reader.h"
 
-#include <cmath>
-#include <string_view>
-
 #include "dialogue/number_grammar.h"
 #include "dialogue/program_error.h"
 
@@ -12,37 +9,24 @@ namespace {
 constexpr std::size_t kMaxTextField = 255;
 
 bool isFieldBlank(int c) { return c == ' ' || c == '\t'; }
+bool isLineEnd(int c) { return c == '\r' || c == '\n'; }
+// Blanks, tabs and NUL bytes in front of a numeric field.
+bool isPassedBeforeNumber(int c) { return isFieldBlank(c) || c == 0; }
 
-// The bytes of a numeric field: a field as short as numbers are stays in
-// place, a longer one moves on to a string.
-class NumericFieldBytes {
- public:
-  void add(char c) {
-    if (size_ < kShort) {
-      short_[size_++] = c;
-      return;
-    }
-    if (long_.empty()) long_.assign(short_, kShort);
-    long_ += c;
-    ++size_;
-  }
-  std::string_view text() const { return size_ <= kShort ? std::string_view(short_, size_) : std::string_view(long_); }
-
- private:
-  static constexpr std::size_t kShort = 40;
-  char short_[kShort];
-  std::size_t size_ = 0;
-  std::string long_;
-};
+constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
 }  // namespace
 
-// One public call: it starts with nothing passed and nothing looked at, and
-// at its end the source is advanced over the passed bytes, also when an
-// exception ends it, just as advancing byte by byte would have left it.
+// One public call: it starts with nothing looked at, and at its end the
+// source is advanced over the passed bytes, also when an exception ends it,
+// just as advancing byte by byte would have left it. The first call of a
+// reader passes a byte order mark at the start of the file.
 class FieldReader::Pass {
  public:
-  explicit Pass(FieldReader& reader) : reader_(reader) { reader_.current_ = kNotLookedAt; }
+  explicit Pass(FieldReader& reader) : reader_(reader) {
+    reader_.current_ = kNotLookedAt;
+    if (!reader_.startPassed_) reader_.skipStartOfFile();
+  }
   Pass(const Pass&) = delete;
   Pass& operator=(const Pass&) = delete;
   ~Pass() {
@@ -59,15 +43,21 @@ class FieldReader::Pass {
   FieldReader& reader_;
 };
 
+void FieldReader::skipStartOfFile() {
+  std::size_t matched = 0;
+  while (matched < sizeof kByteOrderMark && source_.peek(matched) == kByteOrderMark[matched]) ++matched;
+  if (matched == sizeof kByteOrderMark) passed_ = matched;
+  startPassed_ = true;
+}
+
 void FieldReader::advancePassed() {
   const std::size_t passed = passed_;
   passed_ = 0;
-  if (passed == 0) return;
-  knownBlankAhead_ = passed < knownBlankAhead_ ? knownBlankAhead_ - passed : 0;
-  source_.advance(passed);
+  if (passed != 0) source_.advance(passed);
 }
 
 bool FieldReader::atEnd() {
+  if (emptyFieldsAhead_ > 0) return false;
   Pass pass(*this);
   const bool end = peek() == kEnd;
   pass.finish();
@@ -75,30 +65,95 @@ bool FieldReader::atEnd() {
 }
 
 bool FieldReader::atEndOfData() {
-  // Looks ahead without consuming: an empty line followed by more data
-  // still reads as a field of 0.
-  for (std::size_t offset = knownBlankAhead_;; ++offset) {
-    const int c = source_.peek(offset);
-    if (c == kEnd || c == kEndOfFileMark) return true;
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != 0) {
-      knownBlankAhead_ = offset;
+  Pass pass(*this);
+  for (;;) {
+    const int c = peek();
+    if (c == kEnd) break;
+    if (isPassedBeforeNumber(c)) {
+      skip();
+    } else if (isLineEnd(c)) {
+      consumeLineEnd();
+      ++emptyFieldsAhead_;
+    } else {
+      pass.finish();
       return false;
     }
   }
+  pass.finish();
+  return true;
 }
 
 void FieldReader::consumeLineEnd() {
-  // At a carriage return: it and a line feed right after it are one line end.
+  // A carriage return and a line feed right after it are one line end.
+  const bool carriageReturn = peek() == '\r';
   skip();
-  if (peek() == '\n') skip();
+  if (carriageReturn && peek() == '\n') skip();
 }
 
-Real FieldReader::readNumber() {
+std::size_t FieldReader::headerLineLength() {
+  bool sawText = false;
+  std::size_t at = 0;
+  for (;;) {
+    if (at > kLongestHeaderLine) return 0;
+    int c = lookAhead(at);
+    if (c == kEnd) return sawText ? at : 0;
+    if (c == '\n') return sawText ? at + 1 : 0;
+    if (c == '\r') return sawText ? at + (lookAhead(at + 1) == '\n' ? 2 : 1) : 0;
+    if (isPassedBeforeNumber(c) || c == ',') {
+      ++at;
+      continue;
+    }
+    // One field: its text, or the text between its double quotes, must not
+    // begin with a number.
+    NumberScanner number;
+    bool scanning = true;
+    if (c == '"') {
+      for (++at; at <= kLongestHeaderLine; ++at) {
+        c = lookAhead(at);
+        if (c == kEnd) break;
+        if (c == '"') {
+          ++at;
+          break;
+        }
+        scanning = scanning && number.take(static_cast<char>(c));
+      }
+      scanning = false;
+    }
+    for (; at <= kLongestHeaderLine; ++at) {
+      c = lookAhead(at);
+      if (c == kEnd || isFieldBlank(c) || c == ',' || isLineEnd(c)) break;
+      if (c != 0) scanning = scanning && number.take(static_cast<char>(c));
+    }
+    if (number.result().digits) return 0;
+    sawText = true;
+  }
+}
+
+int FieldReader::skipHeaderLines() {
   Pass pass(*this);
-  while (isFieldBlank(peek()) || peek() == 0) skip();
+  int lines = 0;
+  if (emptyFieldsAhead_ == 0) {
+    for (std::size_t length = headerLineLength(); length > 0; length = headerLineLength()) {
+      for (; length > 0; --length) skip();
+      ++lines;
+    }
+  }
+  pass.finish();
+  return lines;
+}
+
+NumericField FieldReader::readNumericField() {
+  if (emptyFieldsAhead_ > 0) {
+    --emptyFieldsAhead_;
+    return {};
+  }
+  Pass pass(*this);
+  while (isPassedBeforeNumber(peek())) skip();
   if (peek() == kEnd) throw ProgramError(error_code::kInputPastEnd);
 
-  NumericFieldBytes field;
+  NumberScanner number;
+  bool scanning = true;
+  bool empty = true;
   for (;;) {
     const int c = peek();
     if (c == kEnd) break;
@@ -106,7 +161,7 @@ Real FieldReader::readNumber() {
       while (isFieldBlank(peek())) skip();
       if (peek() == ',') {
         skip();
-      } else if (peek() == '\r') {
+      } else if (isLineEnd(peek())) {
         consumeLineEnd();
       }
       break;
@@ -115,24 +170,30 @@ Real FieldReader::readNumber() {
       skip();
       break;
     }
-    if (c == '\r') {
+    if (isLineEnd(c)) {
       consumeLineEnd();
       break;
     }
     skip();
-    if (c == '\n' || c == 0) continue;  // a lone line feed or NUL ends nothing
-    field.add(static_cast<char>(c));
+    if (c == 0) continue;  // NUL bytes are skipped
+    empty = false;
+    // What follows the number inside the field is passed unread.
+    scanning = scanning && number.take(static_cast<char>(c));
   }
   pass.finish();
 
-  const ScannedNumber number = scanNumber(field.text());
-  if (number.overflow) throw ProgramError(error_code::kOverflow);
-  return number.value;
+  const ScannedNumber scanned = number.result();
+  if (scanned.overflow) throw ProgramError(error_code::kOverflow);
+  return {scanned.value, !empty && !scanned.digits};
 }
 
 Integer FieldReader::readInteger() { return roundToInteger(readNumber()); }
 
 std::string FieldReader::readText() {
+  if (emptyFieldsAhead_ > 0) {
+    --emptyFieldsAhead_;
+    return {};
+  }
   Pass pass(*this);
   while (peek() == ' ') skip();
   if (peek() == kEnd) throw ProgramError(error_code::kInputPastEnd);
@@ -148,10 +209,8 @@ std::string FieldReader::readText() {
     while (peek() == ' ') skip();
     if (peek() == ',') {
       skip();
-    } else if (peek() == '\r') {
+    } else if (isLineEnd(peek())) {
       consumeLineEnd();
-    } else if (peek() == '\n') {
-      skip();
     }
     pass.finish();
     return field;
@@ -164,12 +223,12 @@ std::string FieldReader::readText() {
       skip();
       break;
     }
-    if (c == '\r') {
+    if (isLineEnd(c)) {
       consumeLineEnd();
       break;
     }
     skip();
-    if (c == '\n' || c == 0) continue;
+    if (c == 0) continue;
     field += static_cast<char>(c);
   }
   pass.finish();

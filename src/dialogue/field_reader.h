@@ -1,9 +1,15 @@
 // Fields of a text file opened for reading. The file ends at its physical
-// end or at the first byte 0x1A. Numeric fields are separated by blanks,
-// tabs, a comma or a line end; text fields by a comma or a line end, or
-// enclosed in double quotes.
+// end or at the first byte 0x1A. A UTF-8 byte order mark at its start is
+// skipped. A line ends at a carriage return, a line feed, or the two as a
+// pair (CR LF); files made on any system read alike. Numeric fields are
+// separated by blanks, tabs, a comma or a line end; text fields by a comma
+// or a line end, or enclosed in double quotes.
+//
+// Memory stays bounded whatever the bytes: a field is looked at as it
+// passes and never held longer than a text field's 255 characters.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "dialogue/byte_source.h"
@@ -11,54 +17,82 @@
 
 namespace kartovan {
 
+// A numeric field as read: its value, and whether its text is no number at
+// all ("NA", "-", "?"), which reads as 0. An empty field is no such text.
+struct NumericField {
+  Real value = 0;
+  bool missing = false;
+};
+
 class FieldReader {
  public:
+  // `source` stands at the start of the file.
   explicit FieldReader(ByteSource& source) : source_(source) {}
 
-  // True when no byte is left or the next byte is 0x1A.
+  // True when no field is left: no byte, or the next byte is 0x1A.
   bool atEnd();
-  // True when only blanks, tabs, carriage returns, line feeds and NUL bytes
-  // are left before the end: the end of the data of a control point file
-  // whose editor added empty lines or trailing blanks.
+  // True when only blanks, tabs, line ends and NUL bytes are left before the
+  // end: the end of the data of a file of numeric fields whose editor added
+  // empty lines or trailing blanks. The bytes it looks at are passed; the
+  // empty numeric fields their line ends stand for are still read, so an
+  // empty line followed by more data reads as a field of 0.
   bool atEndOfData();
+  // Passes the lines at the start of the file that hold text but no number
+  // (a header such as «x y z» or «"lat","lon","no2"»); a quoted field counts
+  // as a number when its text begins with one. A line longer than
+  // kLongestHeaderLine bytes is not looked at as a header. Gives the number
+  // of lines passed.
+  int skipHeaderLines();
 
   // Error 62 when the file ends before the field begins; error 6 when the
   // number is out of its kind's range.
   std::string readText();
-  Real readNumber();
+  NumericField readNumericField();
+  Real readNumber() { return readNumericField().value; }
   Integer readInteger();
+
+  static constexpr std::size_t kLongestHeaderLine = std::size_t{64} * 1024;
 
  private:
   // Within one public call the bytes are looked at through the source at
   // the offset of the bytes passed over so far, and the one under the read
   // position is kept, so a byte costs one look at the source; the source is
-  // advanced over the passed bytes once, when the call ends, however it ends.
+  // advanced over the passed bytes every kAdvanceEvery bytes and when the
+  // call ends, however it ends.
   class Pass;
   int peek() {
-    if (current_ == kNotLookedAt) {
-      // Nothing past the first 0x1A exists; none of the passed bytes was one.
-      const int c = source_.peek(passed_);
-      current_ = c == kEndOfFileMark ? kEnd : c;
-    }
+    if (current_ == kNotLookedAt) current_ = lookAhead(0);
     return current_;
   }
-  void skip() {
-    ++passed_;
-    current_ = kNotLookedAt;
+  // The byte `offset` places past the read position, kEnd at the end.
+  int lookAhead(std::size_t offset) {
+    // Nothing past the first 0x1A exists; none of the passed bytes was one.
+    const int c = source_.peek(passed_ + offset);
+    return c == kEndOfFileMark ? kEnd : c;
   }
+  void skip() {
+    current_ = kNotLookedAt;
+    if (++passed_ == kAdvanceEvery) advancePassed();
+  }
+  void skipStartOfFile();
+  // At a carriage return or a line feed: passes the line end.
   void consumeLineEnd();
   void advancePassed();
+  // The length of the header line at the read position with its line end,
+  // or 0 when the line there is no header line.
+  std::size_t headerLineLength();
 
   static constexpr int kEnd = -1;
   static constexpr int kEndOfFileMark = 0x1A;
   static constexpr int kNotLookedAt = -2;
+  static constexpr std::size_t kAdvanceEvery = std::size_t{16} * 1024;
 
   ByteSource& source_;
   std::size_t passed_ = 0;
   int current_ = kNotLookedAt;
-  // Bytes ahead of the read position already known to be blanks or line
-  // ends, so the end-of-data test does not scan them again for every point.
-  std::size_t knownBlankAhead_ = 0;
+  bool startPassed_ = false;
+  // Empty numeric fields the end-of-data test passed on its way.
+  std::size_t emptyFieldsAhead_ = 0;
 };
 
 }  // namespace kartovan

@@ -14,11 +14,15 @@ void countOne(Integer& count) {
 
 }  // namespace
 
-ControlPoint readControlPoint(FieldReader& reader) {
+std::optional<ControlPoint> readControlPoint(FieldReader& reader) {
   ControlPoint point;
-  point.x = reader.readNumber();
-  point.y = reader.readNumber();
-  point.z = reader.readNumber();
+  bool missing = false;
+  for (Real* coordinate : {&point.x, &point.y, &point.z}) {
+    const NumericField field = reader.readNumericField();
+    *coordinate = field.value;
+    missing = missing || field.missing;
+  }
+  if (missing) return std::nullopt;
   return point;
 }
 
@@ -49,13 +53,15 @@ LoadEnd loadControlPoints(ProgramState& state, const std::function<bool()>& atEn
   return LoadEnd::kEndOfData;
 }
 
-LoadEnd loadControlPoints(ProgramState& state, FieldReader& reader, const std::function<ControlPoint()>& readPoint) {
-  return loadControlPoints(
-      state, [&reader] { return reader.atEndOfData(); },
-      [&readPoint] { return std::optional<ControlPoint>(readPoint()); });
+LoadResult loadControlPoints(ProgramState& state, FieldReader& reader,
+                             const std::function<std::optional<ControlPoint>()>& readPoint) {
+  LoadResult result;
+  result.headerLines = reader.skipHeaderLines();
+  result.end = loadControlPoints(state, [&reader] { return reader.atEndOfData(); }, readPoint);
+  return result;
 }
 
-LoadEnd loadControlPoints(ProgramState& state, FieldReader& reader) {
+LoadResult loadControlPoints(ProgramState& state, FieldReader& reader) {
   return loadControlPoints(state, reader, [&reader] { return readControlPoint(reader); });
 }
 

@@ -22,7 +22,9 @@ class ControlPointLoading : public ::testing::Test {
   LoadEnd load(const std::string& bytes) {
     MemorySource source(bytes);
     FieldReader reader(source);
-    return loadControlPoints(state, reader);
+    const LoadResult result = loadControlPoints(state, reader);
+    headerLines = result.headerLines;
+    return result.end;
   }
 
   int errorCodeOfLoading(const std::string& bytes) {
@@ -41,6 +43,7 @@ class ControlPointLoading : public ::testing::Test {
   }
 
   ProgramState state;
+  int headerLines = 0;
 };
 
 // "x y z\r\n" lines for the points 1..count, with x = y = the point's number.
@@ -95,15 +98,92 @@ TEST_F(ControlPointLoading, AFileEndingInsideAPointIsInputPastTheEnd) {
   EXPECT_EQ(errorCodeOfLoading("1 2 3\r\n4"), error_code::kInputPastEnd);
 }
 
-TEST_F(ControlPointLoading, LineFeedOnlyLinesJoinTheDigitsAcrossLines) {
-  // A lone line feed ends no field: "30\n40" reads as 3040.
-  EXPECT_EQ(load("10 20 30\n"), LoadEnd::kEndOfData);
-  EXPECT_EQ(accepted(), (std::vector<ControlPoint>{{10, 20, 30}}));
-  EXPECT_EQ(errorCodeOfLoading("10 20 30\n40 50 60\n"), error_code::kInputPastEnd);
-  EXPECT_EQ(state.z[1], 3040);
-  // A blank before each line feed keeps the fields apart.
-  EXPECT_EQ(load("10 20 30 \n40 50 60 \n"), LoadEnd::kEndOfData);
+// The same file with each of the line ends people's systems write.
+std::vector<std::string> withEveryLineEnd(const std::string& crLf) {
+  std::vector<std::string> forms = {crLf, "", ""};
+  for (std::size_t i = 0; i < crLf.size(); ++i) {
+    if (crLf.compare(i, 2, "\r\n") == 0) {
+      forms[1] += '\n';
+      forms[2] += '\r';
+      ++i;
+    } else {
+      forms[1] += crLf[i];
+      forms[2] += crLf[i];
+    }
+  }
+  return forms;
+}
+
+TEST_F(ControlPointLoading, LineFeedAndCarriageReturnOnlyFilesReadAsTheirCrLfTwin) {
+  const std::vector<std::string> files = {
+      "10 20 30\r\n40 50 60\r\n",
+      "10,20,30\r\n40,50,60",
+      "10 20 30 \r\n40 50 60 \r\n\r\n",
+      "10\r\n20\r\n30\r\n40\r\n50\r\n60\r\n\x1A",
+      "10\t20\t30\r\n\r\n40\t50\r\n",  // an empty line is a field of 0 in every form
+  };
+  for (const std::string& crLf : files) {
+    const int twinCode = errorCodeOfLoading(crLf);
+    const ProgramState twin = state;
+    for (const std::string& form : withEveryLineEnd(crLf)) {
+      EXPECT_EQ(errorCodeOfLoading(form), twinCode) << "«" << form << "»";
+      EXPECT_EQ(state.readCount, twin.readCount) << "«" << form << "»";
+      EXPECT_EQ(state.acceptedCount, twin.acceptedCount) << "«" << form << "»";
+      for (int p = 1; p <= twin.readCount; ++p) {
+        EXPECT_EQ(state.z[p], twin.z[p]) << "«" << form << "» point " << p;
+      }
+    }
+  }
+  EXPECT_EQ(load("10 20 30\n40 50 60\n"), LoadEnd::kEndOfData);
   EXPECT_EQ(accepted(), (std::vector<ControlPoint>{{10, 20, 30}, {40, 50, 60}}));
+}
+
+TEST_F(ControlPointLoading, HeaderLinesAtTheStartArePassed) {
+  struct Case {
+    std::string bytes;
+    int headerLines;
+  };
+  const std::vector<Case> cases = {
+      {"x y z\r\n1 2 3\r\n4 5 6\r\n", 1},
+      {"lat,lon,no2\n1,2,3\n4,5,6\n", 1},
+      {"\"X (m)\",\"Y (m)\",\"Z 1990\"\r\n1,2,3\r\n4,5,6", 1},  // digits inside quotes are text
+      {"\xEF\xBB\xBF" "Easting\tNorthing\tHeight\r\n1\t2\t3\r\n4\t5\t6\r\n", 1},
+      {"Survey of Davis\r\nX,Y,Z\r\n1 2 3 4 5 6", 2},
+      {"\xEF\xBB\xBF" "1 2 3\r\n4 5 6\r\n", 0},  // a byte order mark alone
+  };
+  for (const Case& c : cases) {
+    load(c.bytes);
+    EXPECT_EQ(headerLines, c.headerLines) << "«" << c.bytes << "»";
+    EXPECT_EQ(state.readCount, 2) << "«" << c.bytes << "»";
+    EXPECT_EQ(accepted(), (std::vector<ControlPoint>{{1, 2, 3}, {4, 5, 6}})) << "«" << c.bytes << "»";
+  }
+  // A line holding a number is data, whatever else it holds; a text line
+  // after the start is a point whose fields are missing values.
+  load("NA 2 3\r\n4 5 6\r\n");
+  EXPECT_EQ(headerLines, 0);
+  EXPECT_EQ(state.readCount, 2);
+  EXPECT_EQ(accepted(), (std::vector<ControlPoint>{{4, 5, 6}}));
+  load("1 2 3\r\nx y z\r\n4 5 6\r\n");
+  EXPECT_EQ(state.readCount, 3);
+  EXPECT_EQ(accepted(), (std::vector<ControlPoint>{{1, 2, 3}, {4, 5, 6}}));
+  // An empty first line keeps its meaning: a field of 0.
+  EXPECT_EQ(errorCodeOfLoading("\r\n1 2 3\r\n"), error_code::kInputPastEnd);
+  EXPECT_EQ(headerLines, 0);
+  // A file of header lines only holds no point.
+  load("x y z\r\n");
+  EXPECT_EQ(headerLines, 1);
+  EXPECT_EQ(state.readCount, 0);
+}
+
+TEST_F(ControlPointLoading, PointsWithMissingValuesAreReadButNotAccepted) {
+  for (const std::string missing : {"NA", "NaN", "nan", "Inf", "-", "?", "missing", "\"\"", "."}) {
+    load("1 2 3\r\n4 5 " + missing + "\r\n" + missing + ",8,9\r\n10 11 12\r\n");
+    EXPECT_EQ(state.readCount, 4) << missing;
+    EXPECT_EQ(accepted(), (std::vector<ControlPoint>{{1, 2, 3}, {10, 11, 12}})) << missing;
+  }
+  // An empty field is 0 and a number followed by text is the number.
+  load("1,,3\r\n4 5 6m\r\n7 8 1.#INF\r\n");
+  EXPECT_EQ(accepted(), (std::vector<ControlPoint>{{1, 0, 3}, {4, 5, 6}, {7, 8, 1}}));
 }
 
 TEST_F(ControlPointLoading, EmptyFilesReadNoPoint) {
@@ -163,7 +243,7 @@ TEST_F(ControlPointLoading, ExactlyAThousandPointsAreAllRead) {
 TEST_F(ControlPointLoading, TheThousandthAcceptedPointStopsTheReading) {
   MemorySource source(numberedPoints(1001));
   FieldReader reader(source);
-  EXPECT_EQ(loadControlPoints(state, reader), LoadEnd::kLimitReached);
+  EXPECT_EQ(loadControlPoints(state, reader).end, LoadEnd::kLimitReached);
   EXPECT_EQ(state.readCount, 1000);
   EXPECT_EQ(state.acceptedCount, 1000);
   EXPECT_EQ(reader.readNumber(), 1001);  // the 1001st point was never read

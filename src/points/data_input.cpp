@@ -25,7 +25,9 @@ void askAreaOfInterest(Session& session) {
   state.maximumY = askNumberAt(session, "Maximum acceptable Y-vlaue (longitude) <0.0>", 60);
 }
 
-void printCount(Session& session, std::string_view label, Integer count) {
+// The header line count is a real: a file may hold more than 32767 of them.
+template <typename Count>
+void printCount(Session& session, std::string_view label, Count count) {
   session.screen.printText(label);
   session.screen.tab(60);
   session.screen.printText("=");
@@ -45,7 +47,8 @@ void runDataInput(Session& session) {
   session.screen.endLine();
   askAreaOfInterest(session);
 
-  if (readControlPointFile(session) == LoadEnd::kLimitReached) {
+  const LoadResult loaded = readControlPointFile(session);
+  if (loaded.end == LoadEnd::kLimitReached) {
     errorTone(session, kShortTone);
     printLine(session, kTooManyPointsMessage);
   }
@@ -56,7 +59,13 @@ void runDataInput(Session& session) {
     throw EndRequest{};
   }
 
-  session.screen.endLine();
+  // Header lines are counted on the row left empty above the counts, so a
+  // file without them shows the screen unchanged.
+  if (loaded.headerLines > 0) {
+    printCount(session, "Header lines skipped", static_cast<Real>(loaded.headerLines));
+  } else {
+    session.screen.endLine();
+  }
   printCount(session, "Total number of control points read", state.readCount);
   printCount(session, "Total number of control points accepted", state.acceptedCount);
 
@@ -83,15 +92,15 @@ void clearAreaOfInterest(ProgramState& state) {
   state.maximumY = 1e32f;
 }
 
-LoadEnd readControlPointFile(Session& session) {
+LoadResult readControlPointFile(Session& session) {
   FieldReader reader(*session.files.controlPointFile);
-  const LoadEnd end = loadControlPoints(session.state, reader, [&] {
+  const LoadResult result = loadControlPoints(session.state, reader, [&] {
     throwIfInterrupted();
     return runStep(session, FailingStep::kReadControlPoint, [&] { return readControlPoint(reader); });
   });
   runStep(session, FailingStep::kCloseControlPointFile, [&] { session.files.controlPointFile->close(); });
   session.files.controlPointFile.reset();
-  return end;
+  return result;
 }
 
 }  // namespace kartovan

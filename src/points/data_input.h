@@ -19,9 +19,10 @@ void runDataInput(Session& session);
 // The steps of the sequence that need no screen, for every caller:
 // opening the file named by the control point filespec; the limits that
 // hold when none are typed (-1E+32 and 1E+32); reading the points within
-// the limits (each read a failing step) and closing the file.
+// the limits (each read a failing step), passing the header lines, and
+// closing the file.
 void openControlPointFile(Session& session);
 void clearAreaOfInterest(ProgramState& state);
-LoadEnd readControlPointFile(Session& session);
+LoadResult readControlPointFile(Session& session);
 
 }  // namespace kartovan

@@ -180,7 +180,7 @@ void inputControlPoints(Session& session, const GridAnswers& answers, const std:
   }
   const LoadEnd end = source.throughGdal
                           ? loadPointSource(state, pointsPath, source, answers.projectionOption != 0)
-                          : readControlPointFile(session);
+                          : readControlPointFile(session).end;
   if (end == LoadEnd::kLimitReached) {
     *context.err << "kartovan-tools grid: " << pointsPath << ": " << kTooManyPointsMessage << "\n";
   }

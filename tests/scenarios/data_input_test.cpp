@@ -281,6 +281,31 @@ TEST_F(DataInputScenario, TheTopographicExampleGivesItsExtent) {
   EXPECT_EQ(rowsFrom("Z-minimum")[0], rowOf({{1, "Z-minimum =  690"}, {29, "Z-maximum =  960"}, {57, "Z-range =  270"}}));
 }
 
+// The sample as a spreadsheet would export it: a byte order mark, a header,
+// commas, line feeds only, and a point whose height was not measured.
+TEST_F(DataInputScenario, ACsvExportWithAHeaderAndAMissingValueGivesTheSampleExtent) {
+  std::string csv = "\xEF\xBB\xBFx,y,z\n";
+  std::istringstream lines(exampleFile("topo_davis_52.xyz"));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream fields(line);
+    std::string x, y, z;
+    fields >> x >> y >> z;
+    csv += x + "," + y + "," + z + "\n";
+  }
+  csv += "3.3,3.3,NA\n";
+  givenFile(csv);
+  t.terminal.type("Davis topography\r\r\rx");
+  runDataInput(t.session);
+  EXPECT_EQ(t.row(7), answered("Header lines skipped", 60, "= 1"));  // the row left empty for other files
+  EXPECT_EQ(t.row(8), answered("Total number of control points read", 60, "= 53"));
+  EXPECT_EQ(t.row(9), answered("Total number of control points accepted", 60, "= 52"));
+  EXPECT_EQ(t.row(10), "");
+  EXPECT_EQ(rowsFrom("X-minimum")[0], rowOf({{1, "X-minimum =  .2"}, {29, "X-maximum =  6.3"}, {57, "X-range =  6.1"}}));
+  EXPECT_EQ(rowsFrom("Z-minimum")[0], rowOf({{1, "Z-minimum =  690"}, {29, "Z-maximum =  960"}, {57, "Z-range =  270"}}));
+  EXPECT_EQ(screen().back(), "press any key to continue...");
+}
+
 TEST_F(DataInputScenario, TheCitiesExampleIsProjectedAfterTheLimitMessage) {
   givenFile(exampleFile("us_cities_lat_lon_pop_1005.txt"));
   t.terminal.type("US cities\r\ry\r1\r-99\rx");
