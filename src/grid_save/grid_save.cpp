@@ -10,6 +10,7 @@ namespace kartovan {
 std::string titleForRecord(const std::string& title) {
   std::string text = title;
   std::replace(text.begin(), text.end(), '"', '\'');
+  std::replace(text.begin(), text.end(), '\x1A', ' ');
   return text;
 }
 

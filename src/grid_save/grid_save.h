@@ -38,7 +38,8 @@ struct NodeRecord {
 inline constexpr Real kUndefinedNodeValue = 1e32f;
 
 // The title as it is written in the title record: a double quote would end
-// the title early for every reader, so each one becomes an apostrophe.
+// the title early for every reader, so each one becomes an apostrophe; the
+// end mark 0x1A would end the whole file there, so each one becomes a blank.
 std::string titleForRecord(const std::string& title);
 
 // Writes the title record and the header record.

@@ -277,6 +277,24 @@ TEST(GriddingFile, ReadsBackFieldByFieldWithAQuotedTitleMadeSafe) {
   EXPECT_EQ(first.count, 1);
 }
 
+TEST(GriddingFile, ATitleHoldingTheEndMarkStillReadsBackWhole) {
+  // Typed as Ctrl-Z: written as it stands, it would end the file for every
+  // reader right inside the title.
+  GriddingSession g;
+  g.givenPoints(kExampleCorners, "Davis\x1A" "1986\x1A");
+  ASSERT_TRUE(g.runGriddingWith("\r\r\r2\r\r\r "));
+  const std::string bytes = g.file();
+  EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), "\"Davis 1986 \"");
+  EXPECT_EQ(bytes.find('\x1A'), bytes.size() - 1);
+
+  MemorySource source(bytes);
+  FieldReader reader(source);
+  EXPECT_EQ(readGridSaveHeader(reader).title, "Davis 1986 ");
+  int records = 0;
+  for (; !reader.atEnd(); ++records) readNodeRecord(reader);
+  EXPECT_EQ(records, 24 * 31);
+}
+
 TEST(GriddingFile, InverseDistanceOnASmallGridByHand) {
   GriddingSession g;
   g.givenPoints(kSmallGridPoints);
