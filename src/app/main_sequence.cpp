@@ -54,9 +54,14 @@ RunResult runMainSequence(Session& session) {
   session.files.closeAll();
   session.console.clear();
   try {
-    runUntilEnd(session, ResumePoint::kStart);
-  } catch (const EndRequest&) {
-    result.end = RunEnd::kError;
+    try {
+      runUntilEnd(session, ResumePoint::kStart);
+    } catch (const EndRequest&) {
+      result.end = RunEnd::kError;
+    }
+    // A signal that came after the last look for one still ends the run as
+    // interrupted: the run did not end as it would have.
+    throwIfInterrupted();
   } catch (const InputEnded&) {
     result.end = RunEnd::kInputEnded;
   } catch (const Interrupted& interrupted) {

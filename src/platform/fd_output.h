@@ -5,8 +5,9 @@
 
 namespace kartovan {
 
-// Writes all of `bytes` to `fd`, going on after a signal; stops quietly at
-// any other failure (a closed pipe, a terminal that hung up).
+// Writes all of `bytes` to `fd`; stops quietly at any failure (a closed
+// pipe, a terminal that hung up). Once an interrupt signal is recorded it
+// no longer waits for a reader: a write that would block is dropped.
 void writeAll(int fd, std::string_view bytes) noexcept;
 
 }  // namespace kartovan

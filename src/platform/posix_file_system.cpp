@@ -70,6 +70,9 @@ class PosixInputFile : public InputFile {
   }
 
   void readChunk() {
+    // Every loop over a file's bytes comes here each 64 KiB: an interrupt
+    // ends it however long the file is.
+    throwIfInterrupted();
     // Drop the bytes already passed once they are no fewer than those kept,
     // so each byte is moved a bounded number of times.
     if (position_ > 0 && position_ >= buffer_.size() - position_) {
