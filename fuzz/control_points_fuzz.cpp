@@ -2,7 +2,8 @@
 // bytes choose the area-of-interest limits (none, or small whole-number
 // limits); the rest is the file. Loading must fail only with input past end
 // (62) or overflow (6), keep at most 1000 points, all of them inside the
-// limits and in file order, and stop at the limit only with data left over.
+// limits, without a missing value and in file order, and stop at the limit
+// only with data left over.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,15 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<ControlPoint> inside;
   int read = 0;
   int expectedCode = 0;
+  int headerLines = 0;
   {
     MemorySource source(file);
     FieldReader reader(source);
     try {
+      headerLines = reader.skipHeaderLines();
       while (!reader.atEndOfData() && static_cast<int>(inside.size()) < kMaxControlPoints) {
         if (read == 32767) throw ProgramError(error_code::kOverflow);  // the count is 16-bit
         const ControlPoint point = readControlPoint(reader);
         ++read;
-        if (isInsideAreaOfInterest(point, state)) inside.push_back(point);
+        if (!point.missingValue && isInsideAreaOfInterest(point, state)) inside.push_back(point);
       }
     } catch (const ProgramError& error) {
       expectedCode = error.code();
@@ -49,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemorySource source(file);
   FieldReader reader(source);
   try {
-    const LoadEnd end = loadControlPoints(state, reader);
+    const LoadResult result = loadControlPoints(state, reader);
+    const LoadEnd end = result.end;
     FUZZ_CHECK(expectedCode == 0);
+    FUZZ_CHECK(result.headerLines == headerLines);
     FUZZ_CHECK(end == LoadEnd::kEndOfData || state.acceptedCount == kMaxControlPoints);
     FUZZ_CHECK((end == LoadEnd::kLimitReached) == (state.acceptedCount == kMaxControlPoints && !reader.atEndOfData()));
   } catch (const ProgramError& error) {
@@ -61,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(state.readCount == read);
   FUZZ_CHECK(state.acceptedCount == static_cast<int>(inside.size()));
   for (int i = 1; i <= state.acceptedCount; ++i) {
-    const ControlPoint point{state.x[i], state.y[i], state.z[i]};
+    const ControlPoint point{state.x[i], state.y[i], state.z[i], false};
     FUZZ_CHECK(point == inside[static_cast<std::size_t>(i - 1)]);
     FUZZ_CHECK(isProgramReal(point.x) && isProgramReal(point.y) && isProgramReal(point.z));
   }

@@ -1,8 +1,9 @@
 // File fields over arbitrary bytes. The first two bytes choose a sequence
-// of reads (numbers, integers, texts and the end tests); the rest is the
-// file. Every read must move forward or fail, fail only with input past end
-// (62) or overflow (6), never look past the first 0x1A, and give fields as
-// the file rules describe them.
+// of reads (numbers, integers, texts, the end tests and the header lines);
+// the rest is the file. Every read must move forward or take one of the
+// empty lines the end-of-data test passed, fail only with input past end
+// (62) or overflow (6), never look past the first 0x1A or further ahead than
+// a bounded window, and give fields as the file rules describe them.
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,7 @@ class WatchedSource : public ByteSource {
   explicit WatchedSource(std::string bytes) : bytes_(std::move(bytes)) {}
   int peek(std::size_t offset) override {
     FUZZ_CHECK(position_ + offset <= bytes_.size());  // no look beyond the physical end
+    FUZZ_CHECK(offset <= FieldReader::kLongestHeaderLine + 2);  // nothing passed is held
     const std::size_t at = position_ + offset;
     return at < bytes_.size() ? static_cast<unsigned char>(bytes_[at]) : -1;
   }
@@ -33,7 +35,20 @@ class WatchedSource : public ByteSource {
   std::size_t position_ = 0;
 };
 
-enum class Read { kNumber, kInteger, kText, kAtEnd, kAtEndOfData };
+enum class Read { kNumber, kInteger, kText, kAtEnd, kAtEndOfData, kHeaderLines };
+constexpr std::uint32_t kReadKinds = 6;
+
+bool isBlankOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
+
+// The line ends in bytes[from, to): CR LF, CR and LF each count once.
+std::size_t lineEndsIn(const std::string& bytes, std::size_t from, std::size_t to) {
+  std::size_t count = 0;
+  for (std::size_t at = from; at < to; ++at) {
+    if (bytes[at] == '\n' && !(at > from && bytes[at - 1] == '\r')) ++count;
+    if (bytes[at] == '\r') ++count;
+  }
+  return count;
+}
 
 }  // namespace
 }  // namespace kartovan::fuzz
@@ -49,17 +64,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   WatchedSource source(bytes);
   FieldReader reader(source);
+  // Empty lines the end-of-data test passed, still to be read as fields.
+  std::size_t emptyFieldsAhead = 0;
   for (;;) {
     choice = choice * 1103515245u + 12345u;
-    const auto read = static_cast<Read>((choice >> 16) % 5);
-    const std::size_t before = source.position();
+    const auto read = static_cast<Read>((choice >> 16) % kReadKinds);
+    std::size_t before = source.position();
     const bool atEndBefore = reader.atEnd();
-    FUZZ_CHECK(atEndBefore == (before >= endMark));
+    if (before == 0 && bytes.rfind("\xEF\xBB\xBF", 0) == 0) before = source.position();  // the mark passed
+    FUZZ_CHECK(atEndBefore == (before >= endMark && emptyFieldsAhead == 0));
     try {
       switch (read) {
-        case Read::kNumber:
-          FUZZ_CHECK(isProgramReal(reader.readNumber()));
+        case Read::kNumber: {
+          const NumericField field = reader.readNumericField();
+          FUZZ_CHECK(isProgramReal(field.value));
+          if (field.missing) FUZZ_CHECK(field.value == 0);
           break;
+        }
         case Read::kInteger:
           reader.readInteger();
           break;
@@ -75,19 +96,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           continue;
         case Read::kAtEndOfData: {
           const bool noData = reader.atEndOfData();
-          FUZZ_CHECK(source.position() == before);
+          const std::size_t after = source.position();
+          FUZZ_CHECK(after >= before && after <= endMark);
+          for (std::size_t at = before; at < after; ++at) FUZZ_CHECK(isBlankOrLineEnd(bytes[at]));
+          emptyFieldsAhead += lineEndsIn(bytes, before, after);
           if (atEndBefore) FUZZ_CHECK(noData);
-          if (noData) {
-            for (std::size_t at = before; at < endMark; ++at) {
-              FUZZ_CHECK(bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n' ||
-                         bytes[at] == '\0');
-            }
-          }
+          FUZZ_CHECK(noData == (after == endMark));
+          if (!noData) FUZZ_CHECK(!isBlankOrLineEnd(bytes[after]));
+          continue;
+        }
+        case Read::kHeaderLines: {
+          const int lines = reader.skipHeaderLines();
+          const std::size_t after = source.position();
+          FUZZ_CHECK(after >= before && after <= endMark);
+          FUZZ_CHECK((lines == 0) == (after == before));
+          if (emptyFieldsAhead > 0) FUZZ_CHECK(lines == 0);
+          // Whole lines are passed: the last byte passed ends a line or the file.
+          if (lines > 0) FUZZ_CHECK(after == endMark || bytes[after - 1] == '\n' || bytes[after - 1] == '\r');
           continue;
         }
       }
       FUZZ_CHECK(!atEndBefore);  // a field at the end is input past end
-      FUZZ_CHECK(source.position() > before);
+      if (source.position() == before) {
+        FUZZ_CHECK(emptyFieldsAhead > 0);  // a field can be empty only as a passed empty line
+        --emptyFieldsAhead;
+      } else {
+        FUZZ_CHECK(emptyFieldsAhead == 0);
+      }
       FUZZ_CHECK(source.position() <= endMark);
     } catch (const ProgramError& error) {
       if (error.code() == error_code::kInputPastEnd) {
