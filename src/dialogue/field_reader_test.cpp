@@ -36,7 +36,10 @@ TEST(FieldReaderNumbers, SeparatorsOfNumericFields) {
       {"1.5  2.5", {1.5f, 2.5f}},
       {"1.5,,2.5", {1.5f, 0, 2.5f}},
       {"1\r\n2\r\n", {1, 2}},
-      {"1\n2 3", {12, 3}},                // a lone line feed joins the digits
+      {"1\n2 3", {1, 2, 3}},              // a line feed alone ends a line
+      {"1\r2\r3", {1, 2, 3}},             // and so does a carriage return
+      {"1 \n\n2", {1, 0, 2}},             // an empty line is an empty field in every form
+      {"1\n\r2", {1, 0, 2}},              // a line feed and then a carriage return are two line ends
       {"\r\n7", {0, 7}},                  // an empty line is an empty field
       {"1.5\t2.5\t10", {1.5f, 2.5f, 10}},  // tabs separate like blanks
       {"1\t,\t2", {1, 2}},
@@ -48,7 +51,32 @@ TEST(FieldReaderNumbers, SeparatorsOfNumericFields) {
   }
 }
 
-TEST(FieldReaderNumbers, EndOfFileRules) {
+TEST(FieldReaderNumbers, MissingValuesAreTextWithoutANumber) {
+  MemorySource source("NA,nan,-,?,,12abc,.5,&H1F,&H,\"7\"\r\n");
+  FieldReader reader(source);
+  std::vector<bool> missing;
+  std::vector<Real> values;
+  for (int i = 0; i < 10; ++i) {
+    const NumericField field = reader.readNumericField();
+    missing.push_back(field.missing);
+    values.push_back(field.value);
+  }
+  EXPECT_EQ(missing, (std::vector<bool>{true, true, true, true, false, false, false, false, true, true}));
+  EXPECT_EQ(values, (std::vector<Real>{0, 0, 0, 0, 0, 12, 0.5f, 31, 0, 0}));
+}
+
+TEST(FieldReaderStart, AByteOrderMarkAtTheStartIsSkipped) {
+  EXPECT_EQ(readNumbers("\xEF\xBB\xBF" "1.5 2", 2), (std::vector<Real>{1.5f, 2}));
+  MemorySource text("\xEF\xBB\xBF\"Title\"\r\n");
+  EXPECT_EQ(FieldReader(text).readText(), "Title");
+  MemorySource onlyMark("\xEF\xBB\xBF");
+  EXPECT_TRUE(FieldReader(onlyMark).atEnd());
+  // Not a mark: a part of one, or one after the start.
+  EXPECT_EQ(errorCodeOf("\xEF\xBB" "5", 1), 0);
+  EXPECT_EQ(readNumbers("1 \xEF\xBB\xBF" "2", 2), (std::vector<Real>{1, 0}));
+}
+
+TEST(FieldReaderEnd, EndOfFileRules) {
   EXPECT_EQ(errorCodeOf("1 2", 3), error_code::kInputPastEnd);
   EXPECT_EQ(errorCodeOf("1 2   ", 3), error_code::kInputPastEnd);
   EXPECT_EQ(errorCodeOf("1 2\x1A" "3", 3), error_code::kInputPastEnd);  // nothing exists past 0x1A
@@ -86,6 +114,90 @@ TEST(FieldReaderEnd, AtEndAndTheEndOfData) {
     EXPECT_EQ(reader.readNumber(), 0);
     EXPECT_EQ(reader.readNumber(), 2);
   }
+}
+
+TEST(FieldReaderEnd, TheEndOfDataPassesTheEmptyLinesBeforeMoreData) {
+  MemorySource source("1\r\n  \n\r\r\n\t2\n");
+  FieldReader reader(source);
+  EXPECT_EQ(reader.readNumber(), 1);
+  EXPECT_FALSE(reader.atEndOfData());
+  EXPECT_FALSE(reader.atEndOfData());  // asking again changes nothing
+  EXPECT_FALSE(reader.atEnd());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(reader.readNumber(), 0);  // LF, CR, CR LF: three empty lines
+  EXPECT_EQ(reader.readNumber(), 2);
+  EXPECT_TRUE(reader.atEndOfData());
+}
+
+// Bytes made as they are asked for: `count` copies of `filler`, then `tail`.
+// It fails a look further ahead of the read position than `window`, so a
+// reader that held what it passed would be caught.
+class EndlessSource : public ByteSource {
+ public:
+  EndlessSource(std::size_t count, char filler, std::string tail, std::size_t window)
+      : count_(count), filler_(filler), tail_(std::move(tail)), window_(window) {}
+  int peek(std::size_t offset) override {
+    if (offset > window_) ADD_FAILURE() << "looked " << offset << " bytes ahead";
+    const std::size_t at = position_ + offset;
+    if (at < count_) return static_cast<unsigned char>(filler_);
+    return at - count_ < tail_.size() ? static_cast<unsigned char>(tail_[at - count_]) : -1;
+  }
+  void advance(std::size_t count) override { position_ += count; }
+
+ private:
+  std::size_t count_;
+  char filler_;
+  std::string tail_;
+  std::size_t window_;
+  std::size_t position_ = 0;
+};
+
+TEST(FieldReaderMemory, LongRunsArePassedWithoutHoldingThem) {
+  constexpr std::size_t kRun = std::size_t{16} << 20;  // 16 MiB of each kind
+  constexpr std::size_t kWindow = FieldReader::kLongestHeaderLine + 2;
+  {
+    EndlessSource source(kRun, '\0', "5 6", kWindow);  // NUL bytes before a field
+    FieldReader reader(source);
+    EXPECT_EQ(reader.skipHeaderLines(), 0);
+    EXPECT_FALSE(reader.atEndOfData());
+    EXPECT_EQ(reader.readNumber(), 5);
+  }
+  {
+    EndlessSource source(kRun, ' ', "", kWindow);  // blanks to the end
+    FieldReader reader(source);
+    EXPECT_TRUE(reader.atEndOfData());
+  }
+  {
+    EndlessSource source(kRun, '\n', "7", kWindow);  // empty lines before a field
+    FieldReader reader(source);
+    EXPECT_FALSE(reader.atEndOfData());
+    EXPECT_EQ(reader.readNumber(), 0);
+  }
+  {
+    EndlessSource source(kRun, '0', "1 2", kWindow);  // one field of 16 MiB
+    FieldReader reader(source);
+    EXPECT_EQ(reader.readNumber(), 1);
+    EXPECT_EQ(reader.readNumber(), 2);
+  }
+  {
+    EndlessSource source(kRun, 'x', "\r\n1", kWindow);  // a text line too long for a header
+    FieldReader reader(source);
+    EXPECT_EQ(reader.skipHeaderLines(), 0);
+    EXPECT_EQ(reader.readText().size(), 255u);
+    const NumericField rest = reader.readNumericField();
+    EXPECT_TRUE(rest.missing);
+    EXPECT_EQ(reader.readNumber(), 1);
+  }
+}
+
+TEST(FieldReaderText, LineEndsOfEveryFormEndUnquotedFields) {
+  MemorySource source("\"A\nB\"\nplain\ntext \r\nlast\rmore");
+  FieldReader reader(source);
+  EXPECT_EQ(reader.readText(), "A\nB");  // inside quotes a line feed is text
+  EXPECT_EQ(reader.readText(), "plain");
+  EXPECT_EQ(reader.readText(), "text");
+  EXPECT_EQ(reader.readText(), "last");
+  EXPECT_EQ(reader.readText(), "more");
+  EXPECT_TRUE(reader.atEnd());
 }
 
 TEST(FieldReaderText, RecordFormReadsBackFieldByField) {
