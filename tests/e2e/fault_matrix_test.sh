@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The fault matrix: the built program over a pipe meets every kind of
-# failure the error recovery knows. Each row checks the program's message in
+# failure the error recovery knows, and the control point files people
+# have (other line ends, a byte order mark, header lines, missing values)
+# and endless ones. Each row checks the program's message in
 # the transcript, whether the run goes on, retries or ends, the exit status
 # (0 after a normal end, also after errors that were put right; 2 when an
 # error ended the run; 1 when piped input ends; 128 + the signal), that a
@@ -231,6 +233,72 @@ expect_line "$(report 6 2073)"
 expect_line "press any key to terminate program..."
 expect_status 2
 expect_unchanged
+end_row
+
+# ---------------------------------------------------------------------------
+# Control point files as people have them: each gives the sample's own
+# grid-save file, byte for byte.
+
+count_line() { printf '%-59s= %s' "$1" "$2"; }
+
+begin "grid-save file of the sample as it is shipped"
+run "$(title_and_names G.GRD pts.xyz)$(data_input)$(gridding_defaults)$(keys n)"
+expect_status 0
+expect_no_line "$(count_line "Header lines skipped" 1)"
+sample_grid="$dir/G.GRD"
+end_row
+
+# Runs the defaults from `file` and compares its grid-save file with the
+# sample's; `read` points read and `header` header lines (0: no such row).
+expect_sample_grid() {
+  local file=$1 read=$2 header=$3
+  remember "$file"
+  run "$(title_and_names G.GRD "$file")$(data_input)$(gridding_defaults)$(keys n)"
+  expect_status 0
+  expect_no_errors
+  expect_line "$(count_line "Total number of control points read" "$read")"
+  expect_line "$(count_line "Total number of control points accepted" 52)"
+  if ((header > 0)); then
+    expect_line "$(count_line "Header lines skipped" "$header")"
+  else
+    expect_no_line "$(count_line "Header lines skipped" 1)"
+  fi
+  cmp -s "$dir/G.GRD" "$sample_grid" || fail "the grid-save file differs from the sample's"
+  expect_unchanged
+}
+
+begin "control point file with line feeds only"
+tr -d '\r' < "$dir/pts.xyz" > "$dir/lf.xyz"
+expect_sample_grid lf.xyz 52 0
+end_row
+
+begin "control point file with carriage returns only"
+tr -d '\n' < "$dir/pts.xyz" > "$dir/cr.xyz"
+expect_sample_grid cr.xyz 52 0
+end_row
+
+begin "control point file with a byte order mark"
+{ printf '\357\273\277'; cat "$dir/pts.xyz"; } > "$dir/bom.xyz"
+expect_sample_grid bom.xyz 52 0
+end_row
+
+begin "control point file with header lines (CSV)"
+{ printf '\357\273\277"Davis survey"\n"x","y","z (ft)"\n'; tr -d '\r' < "$dir/pts.xyz" | tr ' ' ','; } > "$dir/davis.csv"
+expect_sample_grid davis.csv 52 2
+end_row
+
+begin "control point file with missing values"
+{ cat "$dir/pts.xyz"; printf '3.3 3.3 NA\r\n-,4.4,800\r\n?\t1\tnan\r\n'; } > "$dir/na.xyz"
+expect_sample_grid na.xyz 55 0
+end_row
+
+begin "map title holding the end mark"
+run "$(title_and_names G.GRD pts.xyz)$(keys $'Davis\x1a1986' "" "" @)$(gridding_defaults)$(keys y map.txt y "")@"
+expect_status 0
+expect_line "Map finished."
+[[ $(tr -cd '\032' < "$dir/G.GRD" | wc -c) == 1 ]] || fail "the grid-save file holds 0x1A before its end"
+expect_complete_grid "$dir/G.GRD"
+grep -qaF " PANEL 1 OF 1           Davis 1986" "$dir/map.txt" || fail "the map does not carry the title"
 end_row
 
 # ---------------------------------------------------------------------------
@@ -594,6 +662,92 @@ begin "standard input, output and error closed at start"
 status=$?
 expect_status 1  # no keys: input ended at the title screen
 [[ -z $(ls "$dir" | grep -v '^pts.xyz$') ]] || fail "files appeared: $(ls "$dir")"
+
+# Endless input: memory stays flat and an interrupt ends the run in every
+# loop. The reader of old held every byte it passed: gigabytes within seconds
+# of /dev/zero.
+
+# The kartovan process under the run's `timeout`.
+program_pid() { pgrep -P "$run_pid" | head -n 1; }
+peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null; }
+# After a second of work, memory has not grown past 64 MiB; then `signal`.
+expect_flat_then() {
+  local signal=$1 pid peak
+  sleep 1
+  pid=$(program_pid)
+  peak=$(peak_kib "$pid")
+  [[ -n $peak ]] || fail "the program was not running"
+  ((${peak:-0} < 65536)) || fail "peak memory ${peak} KiB after a second"
+  kill -s "$signal" "$run_pid"
+}
+
+begin "control point file of endless NUL bytes (/dev/zero), SIGINT"
+start
+send "$(title_and_names G.GRD /dev/zero)$(keys "Zero" "")"
+if wait_for_line "$(prompt_at "Do you want to enter Area of Interest Limits <N>" 60 "?")"; then
+  expect_flat_then INT
+fi
+finish
+expect_status 130
+expect_no_line "ERROR--Input Control Point file empty"
+end_row
+
+begin "grid-save file of endless NUL bytes (/dev/zero), SIGHUP"
+start
+send "$(keys @ y /dev/zero map.txt y "")@"
+if wait_for_line "$(prompt_at "Enter filespec of Grid-save file" 60 ":") /dev/zero"; then
+  expect_flat_then HUP
+fi
+finish
+expect_status 129
+end_row
+
+begin "control point file of a sparse 256 MiB, SIGTERM"
+truncate -s 256M "$dir/sparse.xyz"
+start
+send "$(title_and_names G.GRD sparse.xyz)$(keys "Sparse" "")"
+# The whole file takes over a second to pass: the signal comes while it does.
+wait_for_line "$(prompt_at "Do you want to enter Area of Interest Limits <N>" 60 "?")" && kill -s TERM "$run_pid"
+finish
+expect_status 143
+expect_no_line "ERROR--Input Control Point file empty"
+rm -f "$dir/sparse.xyz"
+end_row
+
+begin "control point file of 64 MiB of blanks between two points"
+mkfifo "$dir/blanks.xyz"
+{ printf '1 2 3\r\n'; head -c 67108864 /dev/zero | tr '\0' ' '; printf '4 5 6\r\n'; } > "$dir/blanks.xyz" &
+pids+=("$!")
+start
+send "$(title_and_names G.GRD blanks.xyz)$(keys "Blanks" "" "" @)$(gridding_defaults)$(keys n)"
+sleep 0.1
+pid=$(program_pid)
+peak=0
+while sample=$(peak_kib "$pid") && [[ -n $sample ]]; do
+  peak=$sample
+  sleep 0.05
+done
+finish
+expect_status 0
+((peak < 32768)) || fail "peak memory ${peak} KiB: the blanks were held"
+expect_line "$(count_line "Total number of control points accepted" 2)"
+expect_complete_grid "$dir/G.GRD"
+end_row
+
+begin "SIGTERM while standard output is not read"
+big_grid "$dir/big.grd"
+mkfifo "$dir/keys" "$dir/screen"
+exec 4<>"$dir/screen"  # held open, never read: the map on the screen fills the pipe
+(cd "$dir" && exec timeout -k 5 60 "$BINARY" <keys >screen 2>errors) &
+run_pid=$!
+pids+=("$run_pid")
+exec 3>"$dir/keys"
+send "$(keys @ y big.grd "" y "")@"
+sleep 1
+kill -s TERM "$run_pid"
+finish
+exec 4>&-
+expect_status 143
 end_row
 
 ((failures == 0)) || { echo "$failures row(s) failed"; exit 1; }
