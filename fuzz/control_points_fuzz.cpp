@@ -5,6 +5,7 @@
 // limits, without a missing value and in file order, and stop at the limit
 // only with data left over.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       headerLines = reader.skipHeaderLines();
       while (!reader.atEndOfData() && static_cast<int>(inside.size()) < kMaxControlPoints) {
         if (read == 32767) throw ProgramError(error_code::kOverflow);  // the count is 16-bit
-        const ControlPoint point = readControlPoint(reader);
+        const std::optional<ControlPoint> point = readControlPoint(reader);
         ++read;
-        if (!point.missingValue && isInsideAreaOfInterest(point, state)) inside.push_back(point);
+        if (point && isInsideAreaOfInterest(*point, state)) inside.push_back(*point);
       }
     } catch (const ProgramError& error) {
       expectedCode = error.code();
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(state.readCount == read);
   FUZZ_CHECK(state.acceptedCount == static_cast<int>(inside.size()));
   for (int i = 1; i <= state.acceptedCount; ++i) {
-    const ControlPoint point{state.x[i], state.y[i], state.z[i], false};
+    const ControlPoint point{state.x[i], state.y[i], state.z[i]};
     FUZZ_CHECK(point == inside[static_cast<std::size_t>(i - 1)]);
     FUZZ_CHECK(isProgramReal(point.x) && isProgramReal(point.y) && isProgramReal(point.z));
   }

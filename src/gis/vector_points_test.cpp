@@ -81,7 +81,7 @@ class VectorPoints : public ::testing::Test {
     ProgramState state = limited();
     MemorySource source(controlPointText(rows));
     FieldReader reader(source);
-    const LoadEnd e = loadControlPoints(state, reader);
+    const LoadEnd e = loadControlPoints(state, reader).end;
     if (end) *end = e;
     return state;
   }
