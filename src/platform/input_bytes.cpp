@@ -15,7 +15,7 @@ namespace kartovan {
 namespace {
 // A signal that lands between the check for it and the start of a wait is
 // seen at the latest after this long.
-constexpr int kSliceMilliseconds = 200;
+constexpr int kSliceMilliseconds = 50;
 }  // namespace
 
 InputBytes::Result InputBytes::next(int timeoutMilliseconds) {

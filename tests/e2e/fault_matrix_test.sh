@@ -407,6 +407,19 @@ expect_status 2
 expect_unchanged
 end_row
 
+begin "grid-save file with line feeds only"
+cp "$grid" "$dir/G.GRD"
+run "$(existing G.GRD crlf.txt)"
+expect_status 0
+tr -d '\r' < "$grid" > "$dir/lf.grd"
+remember lf.grd
+run "$(existing lf.grd lf.txt)"
+expect_status 0
+expect_line "Map finished."
+cmp -s "$dir/crlf.txt" "$dir/lf.txt" || fail "the map of the LF twin differs"
+expect_unchanged
+end_row
+
 begin "grid-save file missing"
 cp "$grid" "$dir/G.GRD"
 remember G.GRD
