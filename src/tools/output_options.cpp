@@ -8,8 +8,6 @@
 
 namespace kartovan::tools {
 
-const OptionSpec kOutputOption{"--output", "-o", 1, "FILE", "the file to write, complete or not at all", ""};
-
 std::string outputPathFor(const ParsedOptions& options, const std::string& input, CommandContext& context) {
   const std::optional<std::string> output = options.value(kOutputOption.name);
   if (!output) throw UsageError("missing -o FILE");

@@ -12,8 +12,9 @@ namespace kartovan::tools {
 
 struct ToolRun;
 
-// The option spec of "-o".
-extern const OptionSpec kOutputOption;
+// The option spec of "-o". Constant-initialised in the header, so the
+// option tables of other files that copy it never see it unset.
+inline constexpr OptionSpec kOutputOption{"--output", "-o", 1, "FILE", "the file to write, complete or not at all", ""};
 
 // The output path of "-o"; a UsageError when it is missing. Refuses an
 // output that is the input file (the same name, or the same device and
