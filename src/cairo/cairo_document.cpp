@@ -94,4 +94,6 @@ std::string CairoDocument::finish() {
 // Fontconfig, which cairo asks for its fonts, keeps its configuration and
 // caches for the life of the process and frees them never; LeakSanitizer
 // (in the sanitizer build) is told that these are not the program's leaks.
+// Their count is not reported either: standard error is the tools' own.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

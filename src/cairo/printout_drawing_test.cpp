@@ -10,6 +10,7 @@
 
 #include "platform/scratch_directory.h"
 #include "preview/epson_mx_printer.h"
+#include "support/pdf_words.h"
 #include "support/png_pixels.h"
 #include "support/printed_map.h"
 
@@ -35,10 +36,10 @@ struct Ink {
   int left = -1, right = -1, top = -1, bottom = -1;  // pixel rows and columns holding ink, inclusive
 };
 
-Ink inkOf(const std::string& png) {
-  const PngPixels pixels = readPng(png);
+// The ink in the pixel rows above `rows`.
+Ink inkOf(const PngPixels& pixels, int rows) {
   Ink ink;
-  for (int y = 0; y < pixels.height; ++y) {
+  for (int y = 0; y < std::min(rows, pixels.height); ++y) {
     for (int x = 0; x < pixels.width; ++x) {
       if (pixels.at(x, y) == 0xFFFFFF) continue;
       ink.left = ink.left < 0 ? x : std::min(ink.left, x);
@@ -50,13 +51,16 @@ Ink inkOf(const std::string& png) {
   return ink;
 }
 
+// The sample map runs onto a second sheet: the ink of the first sheet is
+// measured against the lines that fall on it.
 TEST(PrintoutDrawing, ThePngOfAPrintedMapHasTheInkOfItsColumnsAndLines) {
-  const std::string stream = printerStreamOfAMap();
+  const std::string stream = printerStreamOfTheSampleMap();
   ASSERT_FALSE(stream.empty());
+  const double firstLineTop = kTopMarginInches + 36 / 216.0 + 27 / 216.0;
   const std::vector<std::string> lines = linesAfterTheSetUp(stream);
   std::size_t longest = 0;
   int firstInk = -1, lastInk = -1;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = 0; i < lines.size() && firstLineTop + static_cast<double>(i) / 8 < 11; ++i) {
     const std::size_t end = lines[i].find_last_not_of(' ');
     if (end == std::string::npos || lines[i] == "\x1B@") continue;
     longest = std::max(longest, end + 1);
@@ -64,66 +68,42 @@ TEST(PrintoutDrawing, ThePngOfAPrintedMapHasTheInkOfItsColumnsAndLines) {
     lastInk = static_cast<int>(i);
   }
   ASSERT_GT(longest, 60u);
-  ASSERT_GT(lastInk - firstInk, 30);
+  ASSERT_GT(lastInk - firstInk, 60);
 
-  const std::string png = drawPrintout(printOnPaper(stream, kLetter), DocumentFormat::kPng, 100);
+  const Printout printout = printOnPaper(stream, kLetter);
+  ASSERT_EQ(printout.pageCount, 2);
+  const std::string png = drawPrintout(printout, DocumentFormat::kPng, 100);
   ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
-  const Ink ink = inkOf(png);
+  const PngPixels pixels = readPng(png);
+  EXPECT_EQ(pixels.width, 850);
+  EXPECT_EQ(pixels.height, 2 * 1100);
+  const Ink ink = inkOf(pixels, 1100 - 2);  // above the perforation
   ASSERT_GE(ink.left, 0);
   // At 100 dots per inch a cell is 10 pixels wide and a line 12.5 pixels high.
   const double cell = 10, line = 12.5;
   EXPECT_NEAR(ink.left, 25, cell);  // the quarter-inch margin of letter paper
   EXPECT_NEAR(ink.right - ink.left + 1, static_cast<double>(longest) * cell, cell);
   EXPECT_NEAR(ink.bottom - ink.top + 1, (lastInk - firstInk + 1) * line, line);
-  EXPECT_NEAR(ink.top, 100 * (kTopMarginInches + 36 / 216.0 + 27 / 216.0) + firstInk * line, line);
-}
-
-// pdftotext's boxes of the words on the page, in points.
-struct Word {
-  double xMin, yMin, xMax, yMax;
-  std::string text;
-};
-
-std::string pdftotextBoxes(const std::string& pdfPath, const std::string& htmlPath) {
-  const std::string command = "pdftotext -bbox '" + pdfPath + "' '" + htmlPath + "' 2>&1";
-  if (std::system(command.c_str()) != 0) return {};
-  return ScratchDirectory::contentOf(htmlPath);
-}
-
-std::vector<Word> wordsOf(const std::string& html) {
-  std::vector<Word> words;
-  std::size_t at = 0;
-  while ((at = html.find("<word ", at)) != std::string::npos) {
-    Word word{};
-    std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &word.xMin, &word.yMin,
-                &word.xMax, &word.yMax);
-    const std::size_t open = html.find('>', at) + 1;
-    word.text = html.substr(open, html.find('<', open) - open);
-    words.push_back(word);
-    at = open;
-  }
-  return words;
+  EXPECT_NEAR(ink.top, 100 * firstLineTop + firstInk * line, line);
 }
 
 TEST(PrintoutDrawing, ThePdfIsTheSheetWithEachCharacterAtItsPlace) {
-  const std::string stream = printerStreamOfAMap();
+  const std::string stream = printerStreamOfTheSampleMap();
   ASSERT_FALSE(stream.empty());
   const std::string pdf = drawPrintout(printOnPaper(stream, kLetter), DocumentFormat::kPdf, 0);
   ScratchDirectory dir;
-  const std::string html = pdftotextBoxes(dir.write("map.pdf", pdf), dir / "map.html");
-  ASSERT_FALSE(html.empty()) << "pdftotext -bbox failed";
-  EXPECT_NE(html.find("<page width=\"612.000000\" height=\"792.000000\">"), std::string::npos);
+  const PdfWords pdfWords = pdfWordsOf(dir.write("map.pdf", pdf));
+  ASSERT_FALSE(pdfWords.html.empty()) << "pdftotext -bbox failed";
+  EXPECT_NE(pdfWords.html.find("<page width=\"612.000000\" height=\"792.000000\">"), std::string::npos);
 
-  const std::vector<Word> words = wordsOf(html);
-  const auto frame = std::find_if(words.begin(), words.end(),
-                                  [](const Word& w) { return w.text == "^" + std::string(60, 'x') + "+"; });
-  ASSERT_NE(frame, words.end());
+  const PdfWord* frame = pdfWords.find("^" + std::string(60, 'x') + "+");
+  ASSERT_NE(frame, nullptr);
   // 62 cells of 7.2 points from the quarter-inch margin; the 60 node
   // columns between the corners measure 6 inches.
   EXPECT_NEAR(frame->xMin, 18.0, 0.05);
   EXPECT_NEAR(frame->xMax - frame->xMin, 62 * 7.2, 0.05);
-  const auto heading = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "PANEL"; });
-  ASSERT_NE(heading, words.end());
+  const PdfWord* heading = pdfWords.find("PANEL");
+  ASSERT_NE(heading, nullptr);
   // " PANEL": one blank in, on the first line after the set-up.
   EXPECT_NEAR(heading->xMin, 18.0 + 7.2, 0.05);
   // The frame is two lines below the heading (an empty line between), 9 points apart.
@@ -136,11 +116,11 @@ TEST(PrintoutDrawing, UnknownSequencesAreLabelledInTheMargin) {
   ASSERT_EQ(out.unknown.size(), 1u);
   const std::string pdf = drawPrintout(out, DocumentFormat::kPdf, 0);
   ScratchDirectory dir;
-  const std::vector<Word> words = wordsOf(pdftotextBoxes(dir.write("u.pdf", pdf), dir / "u.html"));
-  const auto label = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "7A"; });
-  const auto text = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "map"; });
-  ASSERT_NE(label, words.end());
-  ASSERT_NE(text, words.end());
+  const PdfWords words = pdfWordsOf(dir.write("u.pdf", pdf));
+  const PdfWord* label = words.find("7A");
+  const PdfWord* text = words.find("map");
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(text, nullptr);
   EXPECT_LT(label->xMax, text->xMin);  // in the margin, left of the print line
   EXPECT_NEAR(label->yMax, text->yMax, 2.0);  // on the line where it arrived
 }

@@ -12,6 +12,10 @@
 #include "tools/gis_commands.h"
 #include "tools/grid_command.h"
 #include "tools/map_command.h"
+#if KARTOVAN_WITH_CAIRO
+#include "tools/picture_command.h"
+#include "tools/preview_command.h"
+#endif
 #include "tools/tool_errors.h"
 
 namespace kartovan::tools {
@@ -19,6 +23,11 @@ namespace kartovan::tools {
 namespace {
 
 constexpr std::string_view kProgram = "kartovan-tools";
+#if KARTOVAN_WITH_CAIRO
+constexpr bool kHasDrawingCommands = true;
+#else
+constexpr bool kHasDrawingCommands = false;
+#endif
 
 const OptionSpec kHelpOption{"--help", "", 0, "", "show this subcommand's options and exit", ""};
 
@@ -97,7 +106,12 @@ int runCommand(const Command& command, std::span<const std::string> arguments, C
 }  // namespace
 
 std::span<const Command> commandTable() {
+#if KARTOVAN_WITH_CAIRO
+  static const Command table[] = {gridCommand(),    mapCommand(),     exportCommand(),
+                                  contoursCommand(), previewCommand(), pictureCommand()};
+#else
   static const Command table[] = {gridCommand(), mapCommand(), exportCommand(), contoursCommand()};
+#endif
   return table;
 }
 
@@ -124,6 +138,7 @@ std::string programHelp() {
     text += "  " + name + std::string(command.summary) + "\n";
   }
   for (const Command& command : commandTable()) text += "\n" + commandHelp(command);
+  if (!kHasDrawingCommands) text += "\nBuilt without cairo: no preview and picture subcommands.\n";
   text += "\n" + std::string(kExitStatuses);
   return text;
 }
@@ -148,6 +163,10 @@ int runCommandLine(std::span<const std::string> arguments, CommandContext& conte
   }
   const Command* command = findCommand(first);
   if (command == nullptr) {
+    if (!kHasDrawingCommands && (first == "preview" || first == "picture")) {
+      err << kProgram << ": '" << first << "' draws with cairo, and this kartovan-tools was built without it\n";
+      return kUsageError;
+    }
     err << kProgram << ": unknown subcommand '" << first << "' (see '" << kProgram << " --help')\n";
     return kUsageError;
   }

@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include "contouring/contouring_sequence.h"
 #include "contouring/destination_dialogue.h"
-#include "contouring/grid_scan.h"
 #include "contouring/map_channel.h"
 #include "contouring/map_panels.h"
 #include "dialogue/error_recovery.h"
+#include "tools/contour_levels_of_grid.h"
 #include "tools/error_report.h"
 #include "tools/option_answers.h"
 #include "tools/output_options.h"
@@ -55,10 +54,7 @@ void runMap(const ParsedOptions& options, CommandContext& context) {
   ToolRun run(false, output);
   Session& session = run.session;
   ContouringState& contouring = session.state.contouring;
-  session.state.gridSaveFilespec = grid;
-  if (!readGridSaveFile(session)) throw RunFailure(grid + ": " + messageWords(kEmptyGridSaveMessage));
-  runStep(session, FailingStep::kContourLevels, [&] { computeContourRanges(contouring); });
-  runStep(session, FailingStep::kContourLevels, [&] { computeContourLevels(contouring); });
+  readGridAndLevels(session, grid);
 
   contouring.destination = destinationFor(output, printer);
   contouring.charactersPerPanel = charactersPerPanel;

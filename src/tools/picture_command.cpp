@@ -1,0 +1,142 @@
+#include "tools/picture_command.h"
+
+#include <string>
+#include <vector>
+
+#include "cairo/colour_map_drawing.h"
+#include "contouring/map_cells.h"
+#include "contouring/map_legend.h"
+#include "dialogue/field_reader.h"
+#include "dialogue/recording_channel.h"
+#include "grid_save/grid_save.h"
+#include "tools/contour_levels_of_grid.h"
+#include "tools/output_options.h"
+#include "tools/picture_output.h"
+#include "tools/tool_devices.h"
+#include "tools/tool_errors.h"
+
+namespace kartovan::tools {
+
+namespace {
+
+const OptionSpec kPictureOptions[] = {
+    kOutputOption,
+    {"--points", "", 1, "FILE", "control points (X Y Z, in the grid's coordinates) to post as dots", "none"},
+    kDpiOption,
+};
+
+constexpr std::string_view kPictureDetails =
+    "Each cell of the character map is filled with the colour of its contour\n"
+    "class (the same 21 classes, the undefined nodes grey), beside it the map's\n"
+    "legend with a swatch at each key line, below it a scale bar in map units.\n"
+    "In a PDF the map is drawn at the grid's own map scale, so it matches the\n"
+    "printed character map in size.\n";
+
+std::vector<std::string> linesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(bytes.substr(start, end - start));
+  }
+  return lines;
+}
+
+std::string trimmed(const std::string& line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+// The character map's legend, cut into its heading (from the title to the
+// empty line before the key), key title, key lines and undefined line.
+void takeLegend(Session& session, ColourMap& map) {
+  RecordingChannel legend(kUnlimitedWidth);
+  writeLegend(session, legend);
+  const std::vector<std::string> lines = linesOf(legend.bytes());
+  std::size_t key = 0;
+  while (key < lines.size() && lines[key].find("*** KEY ***") == std::string::npos) ++key;
+  if (key + kHighestKeyClass + 2 >= lines.size()) throw RunFailure("the legend has no key");
+  std::size_t first = 0;
+  while (first < key && lines[first].empty()) ++first;
+  map.headingLines.assign(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.begin() + static_cast<std::ptrdiff_t>(key));
+  map.keyTitle = trimmed(lines[key]);
+  map.keyLines.assign(lines.begin() + static_cast<std::ptrdiff_t>(key) + 1,
+                      lines.begin() + static_cast<std::ptrdiff_t>(key) + 2 + kHighestKeyClass);
+  map.undefinedLine = lines[key + 2 + kHighestKeyClass];
+}
+
+// The spacing of the nodes on paper: the grid's spacing at its map scale,
+// or the character cell when there is a single column or row.
+double spacingInches(Real minimum, Real maximum, Integer count, Real mapScale, Real charactersPerInch) {
+  if (count > 1) return (static_cast<double>(maximum) - minimum) / (count - 1) / mapScale;
+  return charactersPerInch > 0 ? 1 / static_cast<double>(charactersPerInch) : 0.1;
+}
+
+std::vector<MapPoint> readPoints(Session& session, const std::string& path) {
+  std::vector<MapPoint> points;
+  const std::unique_ptr<InputFile> file = session.devices.fileSystem.openForReading(path);
+  FieldReader reader(*file);
+  while (!reader.atEndOfData()) {
+    MapPoint point;
+    point.x = reader.readNumber();
+    point.y = reader.readNumber();
+    reader.readNumber();
+    points.push_back(point);
+  }
+  file->close();
+  return points;
+}
+
+void runPicture(const ParsedOptions& options, CommandContext& context) {
+  const std::string& grid = options.operands[0];
+  const std::string output = outputPathFor(options, grid, context);
+  const DocumentFormat format =
+      pictureFormatOf(output, {DocumentFormat::kPng, DocumentFormat::kSvg, DocumentFormat::kPdf});
+  const double dpi = dotsPerInchOf(options);
+
+  ToolRun run(false);
+  Session& session = run.session;
+  const ContouringState& c = session.state.contouring;
+  readGridAndLevels(session, grid);
+  if (!(c.mapScale > 0)) throw RunFailure(grid + ": the map scale is not a positive number of units per inch");
+
+  ColourMap map;
+  const std::unique_ptr<InputFile> file = session.devices.fileSystem.openForReading(grid);
+  FieldReader reader(*file);
+  readGridSaveHeader(reader);
+  const MapCells cells =
+      readMapCells(reader, c.rows, c.columns, c.skipFactor, ContourLevels{c.contourInterval, c.lowestContour, c.highestContour});
+  file->close();
+  map.rows = cells.rows;
+  map.columns = cells.columns;
+  for (int position : cells.positions) {
+    map.classes.push_back(position == kUndefinedPosition ? kUndefinedClass : position - kLowestDefinedPosition);
+  }
+  map.cellWidthInches = spacingInches(c.xMinimum, c.xMaximum, c.columns, c.mapScale, c.horizontalSpacing);
+  map.cellHeightInches = spacingInches(c.yMinimum, c.yMaximum, c.rows, c.mapScale, c.verticalSpacing);
+  map.unitsPerInch = c.mapScale;
+  map.xMinimum = c.xMinimum;
+  map.yMaximum = c.yMaximum;
+  takeLegend(session, map);
+  if (const std::optional<std::string> points = options.value("--points")) {
+    context.inputPath = *points;
+    map.points = readPoints(session, *points);
+    context.inputPath = grid;
+  }
+
+  if (format == DocumentFormat::kPng) {
+    const ColourMapLayout layout = layOutColourMap(map);
+    checkPngSize(layout.pageWidth / 72, layout.pageHeight / 72, dpi);
+  }
+  writePictureOutput(drawColourMap(map, format, dpi), context);
+}
+
+}  // namespace
+
+const Command& pictureCommand() {
+  static const Command command{"picture", "GRID -o OUT.png|OUT.svg|OUT.pdf [--points FILE] [--dpi N]",
+                               "Draw a colour map of a grid-save file with its legend and a scale bar",
+                               kPictureOptions, 1, runPicture, kPictureDetails};
+  return command;
+}
+
+}  // namespace kartovan::tools

@@ -1,0 +1,127 @@
+// The subcommands that draw, run through the command line as a script
+// runs them: what they write, and how they refuse.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cairo/colour_ramp.h"
+#include "platform/scratch_directory.h"
+#include "support/pdf_words.h"
+#include "support/png_pixels.h"
+#include "tools/command_table.h"
+#include "tools/exit_status.h"
+
+namespace kartovan::tools {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string err;
+};
+
+Outcome run(std::vector<std::string> arguments) {
+  CommandContext context;
+  std::ostringstream out, err;
+  const int status = runCommandLine(arguments, context, out, err);
+  return {status, err.str()};
+}
+
+// Two rows of three columns, 10 units apart at 100 units per inch (cells of
+// 0.1 inch), Z from 0 to 20 (classes 1 unit wide from 0): row 1 holds
+// nodes of classes 0 and 10 and an undefined node, row 2 classes 19, 5 and
+// 20. As on the character map, a cell shows the segment from its node to
+// the next, and a one-cell segment towards an undefined node is undefined.
+const std::string kGridSave =
+    "\"Picture\"\r\n0,20,0,10,0,20,100,0,0,0,0,0,0,2,0,3,1,2,20,0,10,10\r\n"
+    "0.5,1\r\n10.5,2\r\n1E+32,0\r\n19.5,3\r\n5.5,1\r\n20,1\r\n\x1A";
+const int kClasses[2][3] = {{0, kUndefinedClass, kUndefinedClass}, {19, 5, 20}};
+constexpr double kMapCorner = 36;  // points from the page's left and top edges
+constexpr double kCell = 7.2;
+
+std::uint32_t pixelAt(const PngPixels& pixels, double xPoints, double yPoints, double dpi) {
+  return pixels.at(static_cast<int>(xPoints * dpi / 72), static_cast<int>(yPoints * dpi / 72));
+}
+
+TEST(PictureCommand, CellsHaveTheirClassColoursUndefinedIsGreyAndPointsAreDots) {
+  ScratchDirectory dir;
+  const std::string grid = dir.write("g.grd", kGridSave);
+  // A point on the node of row 2, column 1 (X 0, Y 0).
+  const std::string points = dir.write("p.xyz", "0 0 19.5\r\n");
+  ASSERT_EQ(run({"picture", grid, "-o", dir / "map.png", "--dpi", "300", "--points", points}).status, kSucceeded);
+  const PngPixels pixels = readPng(ScratchDirectory::contentOf(dir / "map.png"));
+  ASSERT_GT(pixels.width, 0);
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      // Away from the cell's centre, where a dot may stand.
+      const double x = kMapCorner + (c + 0.25) * kCell, y = kMapCorner + (r + 0.25) * kCell;
+      EXPECT_EQ(pixelAt(pixels, x, y, 300), classColour(kClasses[r][c])) << "row " << r << " column " << c;
+    }
+  }
+  EXPECT_EQ(pixelAt(pixels, kMapCorner + 0.5 * kCell, kMapCorner + 1.5 * kCell, 300), 0x000000u);
+  EXPECT_EQ(pixelAt(pixels, kMapCorner + 1.5 * kCell, kMapCorner + 1.5 * kCell, 300), classColour(5));
+}
+
+TEST(PictureCommand, ThePdfIsAtTheGridsMapScale) {
+  ScratchDirectory dir;
+  const std::string grid = dir.write("g.grd", kGridSave);
+  ASSERT_EQ(run({"picture", grid, "-o", dir / "map.pdf"}).status, kSucceeded);
+  const PdfWords words = pdfWordsOf(dir / "map.pdf");
+  ASSERT_FALSE(words.html.empty());
+  // The map is 3 cells of 10 units, 30 units: a scale bar of 10 units is
+  // 0.1 inch at 100 units per inch, from the map's left edge.
+  const PdfWord* zero = words.find("0");
+  const PdfWord* ten = words.find("10");
+  ASSERT_TRUE(zero != nullptr && ten != nullptr);
+  EXPECT_NEAR(zero->xMin, kMapCorner, 0.05);
+  EXPECT_NEAR(ten->xMin, kMapCorner + 7.2, 0.05);
+  EXPECT_NE(words.find("Picture"), nullptr);
+  EXPECT_NE(words.find("undefined"), nullptr);
+}
+
+TEST(PictureCommand, PreviewDrawsAStreamAndReportsWhatThePrinterDoesNotKnow) {
+  ScratchDirectory dir;
+  const std::string stream = dir.write("s.prn", "\x1B@\r\nmap line\x1Bz\r\n");
+  const Outcome preview = run({"preview", stream, "-o", dir / "s.pdf", "--paper", "fanfold"});
+  ASSERT_EQ(preview.status, kSucceeded);
+  const PdfWords words = pdfWordsOf(dir / "s.pdf");
+  EXPECT_NE(words.html.find("<page width=\"684.000000\" height=\"792.000000\">"), std::string::npos);
+  EXPECT_NE(words.find("7A"), nullptr);
+  ASSERT_EQ(run({"preview", stream, "-o", dir / "s.png", "--dpi", "50"}).status, kSucceeded);
+  const PngPixels pixels = readPng(ScratchDirectory::contentOf(dir / "s.png"));
+  EXPECT_EQ(pixels.width, 425);  // 8.5 inches of letter paper
+  EXPECT_EQ(pixels.height, 550);
+}
+
+TEST(PictureCommand, RefusalsNameWhatIsWrong) {
+  ScratchDirectory dir;
+  const std::string grid = dir.write("g.grd", kGridSave);
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string says;
+  } cases[] = {
+      {{"picture", grid, "-o", dir / "map.jpg"}, kUsageError, "must end in .png, .svg, .pdf"},
+      {{"preview", grid, "-o", dir / "map.svg"}, kUsageError, "must end in .pdf, .png"},
+      {{"picture", grid, "-o", dir / "map.png", "--dpi", "5"}, kUsageError, "--dpi: '5'"},
+      {{"picture", grid, "-o", dir / "map.png", "--dpi", "72dpi"}, kUsageError, "--dpi: '72dpi'"},
+      {{"preview", grid, "-o", dir / "map.pdf", "--paper", "legal"}, kUsageError, "--paper: 'legal'"},
+      {{"picture", dir / "none.grd", "-o", dir / "map.png"}, kRunFailed, "none.grd"},
+      {{"picture", grid, "-o", dir / "map.png", "--points", dir / "none.xyz"}, kRunFailed, "none.xyz"},
+      {{"preview", dir / "none.prn", "-o", dir / "map.pdf"}, kRunFailed, "none.prn"},
+      {{"picture", grid, "-o", dir / "map.png", "--dpi", "1200"}, kSucceeded, ""},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = run(c.arguments);
+    EXPECT_EQ(outcome.status, c.status) << c.arguments[0] << " " << c.arguments.back() << ": " << outcome.err;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "map.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "map.svg"));
+}
+
+}  // namespace
+}  // namespace kartovan::tools

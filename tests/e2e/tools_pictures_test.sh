@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# kartovan-tools preview and picture as built: the sample grid's printer
+# stream previewed true to scale (page size and the frame's width read from
+# the PDF by pdftotext), and its colour map as PNG, SVG and PDF at the
+# grid's map scale. Skipped when kartovan-tools was built without cairo.
+SOURCE=$(realpath "$2")
+TOOLS=$(realpath "$3")
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+# True when |a - b| < 0.05.
+near() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d < 0.05 && d > -0.05) }'; }
+
+if ! "$TOOLS" --help | grep -q '^  preview '; then
+  echo "SKIP: kartovan-tools was built without cairo"
+  exit 0
+fi
+cd "$WORK" || exit 1
+
+"$TOOLS" grid "$SOURCE/examples/topo_davis_52.xyz" -o davis.grd --title "Davis topography" || fail "grid"
+"$TOOLS" map davis.grd -o davis.prn --printer || fail "map --printer"
+
+# Letter paper, the frame's corners and 60 node columns: 62 cells of 7.2
+# points from the quarter-inch margin.
+"$TOOLS" preview davis.prn -o preview.pdf 2> errors || fail "preview: $(cat errors)"
+[[ -s errors ]] && fail "a stream of the program's own raised warnings: $(cat errors)"
+pdftotext -bbox preview.pdf preview.html || fail "pdftotext"
+grep -q '<page width="612.000000" height="792.000000">' preview.html || fail "preview page is not letter size"
+frame=$(grep -o '<word xMin="[0-9.]*" yMin="[0-9.]*" xMax="[0-9.]*" yMax="[0-9.]*">^x*+</word>' preview.html | head -1)
+[[ -n $frame ]] || fail "no frame line in the preview"
+left=$(sed -E 's/.*xMin="([0-9.]*)".*/\1/' <<< "$frame")
+right=$(sed -E 's/.*xMax="([0-9.]*)".*/\1/' <<< "$frame")
+near "$(awk -v l="$left" -v r="$right" 'BEGIN { print r - l }')" 446.4 || fail "frame from $left to $right, not 446.4 points"
+near "$left" 18 || fail "frame starts at $left, not 18 points"
+[[ $(grep -c '<page ' preview.html) == 2 ]] || fail "the sample map should take two sheets"
+
+"$TOOLS" preview davis.prn -o preview.png --paper a4 || fail "preview png"
+[[ $(head -c 8 preview.png | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "preview.png is no PNG"
+
+# Unknown bytes are reported with their offset.
+printf 'map\033z\r\n' > odd.prn
+"$TOOLS" preview odd.prn -o odd.pdf 2> errors || fail "preview of odd bytes"
+grep -q "odd.prn: byte 3: unknown to the printer: 1B 7A (page 1, in the margin)" errors || fail "no warning: $(cat errors)"
+
+for format in png svg pdf; do
+  "$TOOLS" picture davis.grd -o "map.$format" --points "$SOURCE/examples/topo_davis_52.xyz" || fail "picture $format"
+done
+[[ $(head -c 8 map.png | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "map.png is no PNG"
+head -c 5 map.svg | grep -q '<?xml' && tail -c 20 map.svg | grep -q '</svg>' || fail "map.svg is no whole SVG"
+pdfinfo map.pdf > info || fail "map.pdf does not open"
+grep -q '^Pages: *1$' info || fail "map.pdf: $(grep Pages info)"
+# 60 columns 0.1 inch apart at the grid's scale: the scale bar's "2 map units"
+# label stands 2 / 1.016667 inches right of its "0".
+pdftotext -bbox map.pdf map.html
+zero=$(grep -o '<word xMin="[0-9.]*"[^>]*>0</word>' map.html | head -1 | sed -E 's/.*xMin="([0-9.]*)".*/\1/')
+two=$(grep -o '<word xMin="[0-9.]*"[^>]*>2</word>' map.html | head -1 | sed -E 's/.*xMin="([0-9.]*)".*/\1/')
+[[ -n $zero && -n $two ]] || fail "no scale bar labels in map.pdf"
+near "$(awk -v a="$zero" -v b="$two" 'BEGIN { print b - a }')" "$(awk 'BEGIN { print 2 / 1.016667 * 72 }')" ||
+  fail "scale bar: from $zero to $two points for 2 units"
+
+((failures == 0)) || exit 1
+echo "PASS"
