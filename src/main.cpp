@@ -74,7 +74,10 @@ int exitStatus(const RunResult& result) {
 int main() {
   // Before anything opens a file: a closed standard descriptor would give
   // its number to the first file opened.
-  if (!openClosedStandardDescriptors()) return kCannotRunStatus;
+  if (!openClosedStandardDescriptors()) {
+    std::fprintf(stderr, "kartovan: a standard input, output or error is closed and /dev/null cannot be opened\n");
+    return kCannotRunStatus;
+  }
   if (!screenFits()) return kCannotRunStatus;
   installInterruptHandlers();
   if (::isatty(STDIN_FILENO) == 1 || ::isatty(STDOUT_FILENO) == 1) installTerminalSignalHandlers();
