@@ -19,6 +19,11 @@ constexpr int kSliceMilliseconds = 50;
 }  // namespace
 
 InputBytes::Result InputBytes::next(int timeoutMilliseconds) {
+  if (begin_ == end_ && !kept_.empty()) {
+    end_ = kept_.copy(reinterpret_cast<char*>(buffer_.data()), buffer_.size());
+    begin_ = 0;
+    kept_.erase(0, end_);
+  }
   if (begin_ == end_) {
     const Status status = fill(timeoutMilliseconds);
     if (status != Status::kByte) return {status};
@@ -61,6 +66,17 @@ InputBytes::Status InputBytes::fill(int timeoutMilliseconds) {
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     ended_ = true;  // end of file, or the terminal hung up
+  }
+}
+
+void InputBytes::keepWaitingBytes() {
+  std::array<unsigned char, 512> block{};
+  for (;;) {
+    pollfd watch{fd_, POLLIN, 0};
+    if (::poll(&watch, 1, 0) != 1 || (watch.revents & POLLIN) == 0) return;
+    const ssize_t count = ::read(fd_, block.data(), block.size());
+    if (count <= 0) return;  // an end or error is found again by the next wait
+    kept_.append(reinterpret_cast<const char*>(block.data()), static_cast<std::size_t>(count));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 namespace kartovan {
 
@@ -23,6 +24,11 @@ class InputBytes {
   // stays so.
   Result next(int timeoutMilliseconds);
 
+  // Takes every byte already waiting on the descriptor, without waiting,
+  // to hand out after those read before: typed-ahead keys stay the
+  // program's while another process has the terminal.
+  void keepWaitingBytes();
+
  private:
   // Reads the next block into the buffer: kByte when it holds bytes.
   Status fill(int timeoutMilliseconds);
@@ -31,6 +37,7 @@ class InputBytes {
   std::array<unsigned char, 512> buffer_{};
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  std::string kept_;  // bytes taken by keepWaitingBytes, handed out once the buffer is empty
   bool ended_ = false;
 };
 

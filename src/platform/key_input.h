@@ -24,8 +24,8 @@ class KeyInput {
   virtual void release() noexcept {}
   // The program stops for a while: the device as it was found, keeping the
   // keys not yet read; then back to the program's mode.
-  virtual void suspend() noexcept {}
-  virtual void resume() noexcept {}
+  virtual void suspend() {}
+  virtual void resume() {}
 };
 
 }  // namespace kartovan

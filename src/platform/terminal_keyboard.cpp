@@ -30,4 +30,10 @@ KeyInput::Result TerminalKeyboard::read(int timeoutMilliseconds) {
   }
 }
 
+void TerminalKeyboard::suspend() {
+  // Keys still queued in the terminal would otherwise go to the shell.
+  bytes_.keepWaitingBytes();
+  rawMode_.suspend();
+}
+
 }  // namespace kartovan

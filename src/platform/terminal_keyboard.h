@@ -15,8 +15,8 @@ class TerminalKeyboard : public KeyInput {
 
   Result read(int timeoutMilliseconds) override;
   void release() noexcept override { rawMode_.restore(); }
-  void suspend() noexcept override { rawMode_.suspend(); }
-  void resume() noexcept override { rawMode_.resume(); }
+  void suspend() override;
+  void resume() override { rawMode_.resume(); }
 
  private:
   RawMode rawMode_;

@@ -1,6 +1,7 @@
 #include "platform/terminal_keyboard.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
@@ -73,6 +74,9 @@ TEST(TerminalKeyboard, WhileStoppedTheTerminalHasItsSettingsAndTypedKeysWait) {
   pty.type("c");
 
   keyboard.suspend();
+  int queued = -1;
+  ASSERT_EQ(::ioctl(pty.program, FIONREAD, &queued), 0);
+  EXPECT_EQ(queued, 0);  // nothing is left for the shell to read
   termios stopped{};
   ASSERT_EQ(::tcgetattr(pty.program, &stopped), 0);
   EXPECT_EQ(stopped.c_lflag, before.c_lflag);
@@ -83,7 +87,7 @@ TEST(TerminalKeyboard, WhileStoppedTheTerminalHasItsSettingsAndTypedKeysWait) {
   ASSERT_EQ(::tcgetattr(pty.program, &resumed), 0);
   EXPECT_FALSE(resumed.c_lflag & (ECHO | ICANON));
   EXPECT_EQ(keyboard.read(1000).key.byte, 'b');
-  EXPECT_EQ(keyboard.read(1000).key.byte, 'c');  // still queued in the terminal
+  EXPECT_EQ(keyboard.read(1000).key.byte, 'c');
   EXPECT_EQ(keyboard.read(50).status, KeyInput::Status::kTimeout);
 }
 
