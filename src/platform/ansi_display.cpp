@@ -1,5 +1,7 @@
 #include "platform/ansi_display.h"
 
+#include <algorithm>
+
 #include "platform/fd_output.h"
 #include "platform/visible_bytes.h"
 
@@ -24,7 +26,10 @@ void moveTo(std::string& out, int row, int column) {
 
 void AnsiDisplay::attach(Console& console) { console.setObserver(this); }
 
-void AnsiDisplay::show(const Console& console) { writeAll(fd_, render(console)); }
+void AnsiDisplay::show(const Console& console) {
+  if (!drawn_) size_ = terminalSize(fd_);
+  writeAll(fd_, render(console));
+}
 
 void AnsiDisplay::bell() { writeAll(fd_, "\a"); }
 
@@ -71,6 +76,13 @@ std::string AnsiDisplay::render(const Console& console) {
 
 std::string AnsiDisplay::resized(std::optional<TerminalSize> size) {
   std::string out = kAttributesOff;
+  if (size && size_ && size->rows > size_->rows && rowsScrolledOut_ > 0) {
+    // Rows the terminal took back from its scrollback go back there, in order.
+    out += kWholeScreenRegion;
+    moveTo(out, size->rows, 1);
+    out.append(static_cast<std::size_t>(std::min<long>(size->rows - size_->rows, rowsScrolledOut_)), '\n');
+  }
+  size_ = size;
   scrolled_.clear();
   for (int row = 1; row <= Console::kRows; ++row) shown_[row] = std::string(Console::kColumns, ' ');
   drawn_ = true;
@@ -103,6 +115,7 @@ void AnsiDisplay::rowScrolledOff(const std::string& text) {
   for (int row = 1; row < Console::kScrollRows; ++row) shown_[row].swap(shown_[row + 1]);
   shown_[Console::kScrollRows] = std::string(Console::kColumns, ' ');
   cursorRow_ = 0;
+  ++rowsScrolledOut_;
   if (scrolled_.size() >= kScrolledLimit && fd_ >= 0) {
     writeAll(fd_, scrolled_);
     scrolled_.clear();

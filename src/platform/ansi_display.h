@@ -11,7 +11,12 @@
 // a region that begins at the top of the screen, in a taller terminal too.
 //
 // A terminal smaller than 80 x 25 shows a message instead of the screen
-// until it is large enough again; the screen is then drawn whole.
+// until it is large enough again; the screen is then drawn whole. A
+// terminal made taller may take rows it scrolled into its scrollback back
+// onto the top of the screen, as tmux does (not those a whole-screen clear
+// put there): as many as the program scrolled out, up to the growth, are
+// scrolled out again before the screen is drawn, so the scrollback keeps
+// them.
 #pragma once
 
 #include <array>
@@ -41,6 +46,8 @@ class AnsiDisplay : public Display, private ConsoleObserver {
   // known: the bytes that blank the screen, or that show the message when
   // the size is too small. The next render draws the whole model.
   std::string resized(std::optional<TerminalSize> size);
+  // The size the terminal had when the first screen was drawn.
+  void setSize(std::optional<TerminalSize> size) { size_ = size; }
   // The bytes that end the run: attributes off, the whole screen as the
   // scroll region again, the cursor at column 1 of the row after the last
   // row that holds anything.
@@ -56,7 +63,9 @@ class AnsiDisplay : public Display, private ConsoleObserver {
   int fd_;
   bool drawn_ = false;
   bool tooSmall_ = false;
-  bool stale_ = false;  // the model may differ from what was drawn at the same revision
+  bool stale_ = false;
+  std::optional<TerminalSize> size_;  // as last known
+  long rowsScrolledOut_ = 0;  // the model may differ from what was drawn at the same revision
   unsigned long revision_ = 0;
   std::string scrolled_;  // the bytes that took scrolled rows out, not yet sent
   std::array<std::string, Console::kRows + 1> shown_;  // rows 1 to 25 as drawn

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,30 @@ class PlayedScreen {
     for (const std::string& cell : cells_[row - 1]) line += cell;
     line.erase(line.find_last_not_of(' ') + 1);
     return line;
+  }
+
+  // A resize as tmux makes it: a taller screen takes the newest rows of the
+  // scrollback back onto its top, the rows below move down; the scroll
+  // region becomes the whole screen.
+  void resize(int columns, int rows) {
+    const int pulled = std::min<int>(std::max(rows - rows_, 0), static_cast<int>(history.size()));
+    for (auto& row : cells_) row.resize(columns, " ");
+    for (auto& row : reverseCells_) row.resize(columns, false);
+    cells_.resize(rows, std::vector<std::string>(columns, " "));
+    reverseCells_.resize(rows, std::vector<bool>(columns, false));
+    std::rotate(cells_.begin(), cells_.begin() + (rows - pulled), cells_.end());
+    for (int row = 1; row <= pulled; ++row) {
+      const std::string& line = history[history.size() - pulled + row - 1];
+      for (int column = 1; column <= columns; ++column) {
+        cells_[row - 1][column - 1] = column <= static_cast<int>(line.size()) ? line.substr(column - 1, 1) : " ";
+      }
+    }
+    history.resize(history.size() - pulled);
+    columns_ = columns;
+    rows_ = rows;
+    top_ = 1;
+    bottom_ = rows;
+    row_ = std::min(row_ + pulled, rows);
   }
 
   int row() const { return row_; }
@@ -261,36 +286,66 @@ TEST(AnsiDisplay, SendsOnlyWhatChanged) {
 TEST(AnsiDisplay, DrawsTheWholeModelAgainAfterAResizeAndAMessageWhileTooSmall) {
   AttachedDisplay d;
   Console& console = d.console;
-  PlayedScreen first;
+  d.display.setSize(TerminalSize{80, 25});
+  PlayedScreen screen;
   console.write("Contouring Sequence");
   console.locate(25, 1);
   console.write("press any key to continue...");
-  first.play(d.display.render(console));
+  screen.play(d.display.render(console));
   console.locate(2, 1);
 
-  PlayedScreen small(70, 20);
-  small.play(d.display.resized(TerminalSize{70, 20}));
-  EXPECT_EQ(small.text(1), smallTerminalMessage(TerminalSize{70, 20}));
-  EXPECT_EQ(small.text(2), "");
-  EXPECT_EQ(small.text(20), "");
-  EXPECT_TRUE(small.wholeScreenRegion());
+  screen.resize(70, 20);
+  screen.play(d.display.resized(TerminalSize{70, 20}));
+  EXPECT_EQ(screen.text(1), smallTerminalMessage(TerminalSize{70, 20}));
+  for (int row = 2; row <= 20; ++row) EXPECT_EQ(screen.text(row), "") << row;
+  EXPECT_TRUE(screen.wholeScreenRegion());
   for (int i = 0; i < 30; ++i) {  // the dialogue goes on meanwhile
     console.write("row " + std::to_string(i));
     console.lineEnd();
   }
   EXPECT_EQ(d.display.render(console), "");
 
-  PlayedScreen large(120, 40);  // junk everywhere
-  large.play(d.display.resized(TerminalSize{120, 40}));
-  large.play(d.display.render(console));
-  large.expectShows(console);
-  for (int row = 26; row <= 40; ++row) EXPECT_EQ(large.text(row), "") << row;
-  EXPECT_TRUE(large.history.empty());
+  screen.resize(120, 40);
+  screen.play(d.display.resized(TerminalSize{120, 40}));
+  screen.play(d.display.render(console));
+  screen.expectShows(console);
+  for (int row = 26; row <= 40; ++row) EXPECT_EQ(screen.text(row), "") << row;
 
   console.lineEnd();  // and the scroll region is set again
-  large.play(d.display.render(console));
-  large.expectShows(console);
-  EXPECT_EQ(large.history, std::vector<std::string>{"row 7"});
+  screen.play(d.display.render(console));
+  screen.expectShows(console);
+  EXPECT_EQ(screen.history.back(), "row 7");
+}
+
+// The rows a taller window takes back from the scrollback stay there.
+TEST(AnsiDisplay, AWindowMadeTallerKeepsItsScrollback) {
+  AttachedDisplay d;
+  Console& console = d.console;
+  d.display.setSize(TerminalSize{80, 25});
+  PlayedScreen screen;
+  screen.play(d.display.render(console));
+  std::vector<std::string> written;
+  for (int i = 0; i < 60; ++i) {
+    written.push_back("line " + std::to_string(i));
+    console.write(written.back());
+    console.lineEnd();
+  }
+  screen.play(d.display.render(console));
+  const std::vector<std::string> before = screen.history;
+  ASSERT_EQ(before.size(), 37u);
+
+  screen.resize(120, 40);  // 15 rows come back onto the screen
+  ASSERT_EQ(screen.history.size(), 22u);
+  screen.play(d.display.resized(TerminalSize{120, 40}));
+  screen.play(d.display.render(console));
+  screen.expectShows(console);
+  ASSERT_GE(screen.history.size(), before.size());
+  EXPECT_EQ(std::vector<std::string>(screen.history.begin(), screen.history.begin() + 37), before);
+
+  console.write("more");
+  console.lineEnd();
+  screen.play(d.display.render(console));
+  EXPECT_EQ(screen.history.back(), "line 37");
 }
 
 TEST(AnsiDisplay, LeavesTheCursorBelowTheDrawnScreenAtTheEnd) {
