@@ -22,6 +22,7 @@ constexpr double kScaleBarGap = 14;
 constexpr double kScaleBarHeight = 4;
 constexpr double kScaleBarSpace = 30;
 constexpr double kPointRadius = 1.8;
+constexpr double kContourLineWidth = 0.5;
 constexpr char kFont[] = "DejaVu Sans Mono";
 
 void useColour(cairo_t* cr, std::uint32_t rgb) {
@@ -59,16 +60,48 @@ void drawCells(cairo_t* cr, const ColourMap& map, const ColourMapLayout& at) {
   cairo_restore(cr);
 }
 
-void drawPoints(cairo_t* cr, const ColourMap& map, const ColourMapLayout& at) {
-  cairo_save(cr);
+// The page position of a place in map units: node centres are cell centres.
+struct PagePosition {
+  double x, y;
+};
+PagePosition onPage(const ColourMap& map, const ColourMapLayout& at, MapPoint point) {
+  const double pointsPerUnit = kPointsPerInch / map.unitsPerInch;
+  return {at.mapLeft + at.cellWidth / 2 + (point.x - map.xMinimum) * pointsPerUnit,
+          at.mapTop + at.cellHeight / 2 + (map.yMaximum - point.y) * pointsPerUnit};
+}
+
+void clipToMap(cairo_t* cr, const ColourMap& map, const ColourMapLayout& at) {
   cairo_rectangle(cr, at.mapLeft, at.mapTop, map.columns * at.cellWidth, map.rows * at.cellHeight);
   cairo_clip(cr);
-  const double pointsPerUnit = kPointsPerInch / map.unitsPerInch;
+}
+
+void drawContourLines(cairo_t* cr, const ColourMap& map, const ColourMapLayout& at) {
+  cairo_save(cr);
+  clipToMap(cr, map, at);
+  for (const std::vector<MapPoint>& line : map.contourLines) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const PagePosition p = onPage(map, at, line[i]);
+      if (i == 0) {
+        cairo_move_to(cr, p.x, p.y);
+      } else {
+        cairo_line_to(cr, p.x, p.y);
+      }
+    }
+  }
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, kContourLineWidth);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+void drawPoints(cairo_t* cr, const ColourMap& map, const ColourMapLayout& at) {
+  cairo_save(cr);
+  clipToMap(cr, map, at);
   for (const MapPoint& point : map.points) {
-    const double x = at.mapLeft + at.cellWidth / 2 + (point.x - map.xMinimum) * pointsPerUnit;
-    const double y = at.mapTop + at.cellHeight / 2 + (map.yMaximum - point.y) * pointsPerUnit;
+    const PagePosition p = onPage(map, at, point);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x, y, kPointRadius, 0, 2 * std::numbers::pi);
+    cairo_arc(cr, p.x, p.y, kPointRadius, 0, 2 * std::numbers::pi);
   }
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_fill_preserve(cr);
@@ -168,6 +201,7 @@ std::string drawColourMap(const ColourMap& map, DocumentFormat format, double do
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   drawCells(cr, map, at);
+  drawContourLines(cr, map, at);
   drawPoints(cr, map, at);
   drawLegend(cr, map, at);
   if (at.scaleBarLength > 0) drawScaleBar(cr, at);

@@ -33,6 +33,7 @@ struct ColourMap {
   std::vector<std::string> keyLines;      // one a class, 0 to 20
   std::string undefinedLine;
   std::vector<MapPoint> points;  // control points to post
+  std::vector<std::vector<MapPoint>> contourLines;  // drawn over the cells
 };
 
 // Where things go on the page, in points from its top-left corner.

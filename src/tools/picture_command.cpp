@@ -14,6 +14,10 @@
 #include "tools/picture_output.h"
 #include "tools/tool_devices.h"
 #include "tools/tool_errors.h"
+#if KARTOVAN_WITH_GDAL
+#include "gis/contour_export.h"
+#include "gis/node_grid.h"
+#endif
 
 namespace kartovan::tools {
 
@@ -23,12 +27,14 @@ const OptionSpec kPictureOptions[] = {
     kOutputOption,
     {"--points", "", 1, "FILE", "control points (X Y Z, in the grid's coordinates) to post as dots", "none"},
     kDpiOption,
+    {"--no-lines", "", 0, "", "leave out the contour lines", "lines at the map's levels, with GDAL"},
 };
 
 constexpr std::string_view kPictureDetails =
     "Each cell of the character map is filled with the colour of its contour\n"
     "class (the same 21 classes, the undefined nodes grey), beside it the map's\n"
     "legend with a swatch at each key line, below it a scale bar in map units.\n"
+    "Built with GDAL, the contour lines at the map's 21 levels are drawn over it.\n"
     "In a PDF the map is drawn at the grid's own map scale, so it matches the\n"
     "printed character map in size.\n";
 
@@ -69,6 +75,25 @@ void takeLegend(Session& session, ColourMap& map) {
 double spacingInches(Real minimum, Real maximum, Integer count, Real mapScale, Real charactersPerInch) {
   if (count > 1) return (static_cast<double>(maximum) - minimum) / (count - 1) / mapScale;
   return charactersPerInch > 0 ? 1 / static_cast<double>(charactersPerInch) : 0.1;
+}
+
+// The map's contour lines through GDAL's contour generator, when this
+// kartovan-tools has GDAL; none for a grid of a single row or column.
+std::vector<std::vector<MapPoint>> contourLinesOf([[maybe_unused]] const std::string& grid) {
+  std::vector<std::vector<MapPoint>> lines;
+#if KARTOVAN_WITH_GDAL
+  NodeGrid nodes;
+  try {
+    nodes = readNodeGrid(grid);
+  } catch (const GridError&) {
+    return lines;
+  }
+  for (const ContourLine& line : mapContourLines(nodes)) {
+    std::vector<MapPoint>& points = lines.emplace_back();
+    for (const auto& [x, y] : line.points) points.push_back(MapPoint{x, y});
+  }
+#endif
+  return lines;
 }
 
 std::vector<MapPoint> readPoints(Session& session, const std::string& path) {
@@ -117,6 +142,7 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
   map.xMinimum = c.xMinimum;
   map.yMaximum = c.yMaximum;
   takeLegend(session, map);
+  if (!options.has("--no-lines")) map.contourLines = contourLinesOf(grid);
   if (const std::optional<std::string> points = options.value("--points")) {
     context.inputPath = *points;
     map.points = readPoints(session, *points);
@@ -133,7 +159,7 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
 }  // namespace
 
 const Command& pictureCommand() {
-  static const Command command{"picture", "GRID -o OUT.png|OUT.svg|OUT.pdf [--points FILE] [--dpi N]",
+  static const Command command{"picture", "GRID -o OUT.png|OUT.svg|OUT.pdf [--points FILE] [--dpi N] [--no-lines]",
                                "Draw a colour map of a grid-save file with its legend and a scale bar",
                                kPictureOptions, 1, runPicture, kPictureDetails};
   return command;

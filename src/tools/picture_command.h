@@ -1,5 +1,5 @@
 // kartovan-tools picture GRID -o OUT.png|OUT.svg|OUT.pdf [--points FILE]
-// [--dpi N]: a colour map of a grid-save file.
+// [--dpi N] [--no-lines]: a colour map of a grid-save file.
 #pragma once
 
 #include "tools/command_table.h"

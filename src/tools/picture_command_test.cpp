@@ -51,7 +51,7 @@ TEST(PictureCommand, CellsHaveTheirClassColoursUndefinedIsGreyAndPointsAreDots) 
   const std::string grid = dir.write("g.grd", kGridSave);
   // A point on the node of row 2, column 1 (X 0, Y 0).
   const std::string points = dir.write("p.xyz", "0 0 19.5\r\n");
-  ASSERT_EQ(run({"picture", grid, "-o", dir / "map.png", "--dpi", "300", "--points", points}).status, kSucceeded);
+  ASSERT_EQ(run({"picture", grid, "-o", dir / "map.png", "--dpi", "300", "--points", points, "--no-lines"}).status, kSucceeded);
   const PngPixels pixels = readPng(ScratchDirectory::contentOf(dir / "map.png"));
   ASSERT_GT(pixels.width, 0);
   for (int r = 0; r < 2; ++r) {
@@ -95,6 +95,30 @@ TEST(PictureCommand, PreviewDrawsAStreamAndReportsWhatThePrinterDoesNotKnow) {
   EXPECT_EQ(pixels.width, 425);  // 8.5 inches of letter paper
   EXPECT_EQ(pixels.height, 550);
 }
+
+#if KARTOVAN_WITH_GDAL
+// Two columns whose nodes lie 0.5 and 1.5, levels 1 unit apart: the level-1
+// contour line runs down between the two node columns, on the cells' edge.
+TEST(PictureCommand, ContourLinesAreDrawnAtTheMapsLevels) {
+  ScratchDirectory dir;
+  const std::string grid = dir.write(
+      "g.grd", "\"Line\"\r\n0,10,0,10,0,20,100,0,0,0,0,0,0,2,0,2,1,2,20,0,10,10\r\n0.5,1\r\n1.5,1\r\n0.5,1\r\n1.5,1\r\n\x1A");
+  ASSERT_EQ(run({"picture", grid, "-o", dir / "map.png", "--dpi", "300"}).status, kSucceeded);
+  const PngPixels pixels = readPng(ScratchDirectory::contentOf(dir / "map.png"));
+  ASSERT_GT(pixels.width, 0);
+  const auto darkNear = [&](double xPoints, double yPoints) {
+    const int x0 = static_cast<int>(xPoints * 300 / 72), y0 = static_cast<int>(yPoints * 300 / 72);
+    for (int dx = -2; dx <= 2; ++dx) {
+      const std::uint32_t rgb = pixels.at(x0 + dx, y0);
+      if ((rgb >> 16) < 0x50 && ((rgb >> 8) & 0xFF) < 0x50 && (rgb & 0xFF) < 0x50) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(darkNear(kMapCorner + kCell, kMapCorner + kCell));
+  EXPECT_FALSE(darkNear(kMapCorner + 0.5 * kCell, kMapCorner + kCell));
+  EXPECT_FALSE(darkNear(kMapCorner + 1.5 * kCell, kMapCorner + kCell));
+}
+#endif
 
 TEST(PictureCommand, RefusalsNameWhatIsWrong) {
   ScratchDirectory dir;
