@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "dialogue/checked_real.h"
+
 namespace kartovan {
 
 ContourLevels contourLevels(Real zMinimum, Real zRange) {
   ContourLevels levels;
-  levels.interval = divide(zRange, static_cast<Real>(kContourClassCount - 1));
-  levels.lowest = checkedReal(floorReal(divide(zMinimum, levels.interval)) * levels.interval);
+  levels.interval = checkedQuotient(zRange, static_cast<Real>(kContourClassCount - 1));
+  levels.lowest = checkedReal(floorReal(checkedQuotient(zMinimum, levels.interval)) * levels.interval);
   levels.highest = checkedReal(levels.lowest + checkedReal(static_cast<Real>(kContourClassCount) * levels.interval));
   return levels;
 }
@@ -17,7 +19,7 @@ Real contourLevel(const ContourLevels& levels, Integer contourClass) {
 }
 
 int positionOfOffset(Real offset, Real interval) {
-  const Real classNumber = std::trunc(divide(offset, interval));
+  const Real classNumber = std::trunc(checkedQuotient(offset, interval));
   constexpr Real kTopClass = kHighestDefinedPosition - kLowestDefinedPosition;
   if (classNumber < 0) return kLowestDefinedPosition;
   if (classNumber > kTopClass) return kHighestDefinedPosition;

@@ -6,6 +6,7 @@
 #include "contouring/destination_dialogue.h"
 #include "contouring/map_legend.h"
 #include "contouring/segment_fill.h"
+#include "dialogue/checked_real.h"
 #include "dialogue/error_recovery.h"
 #include "dialogue/field_reader.h"
 #include "dialogue/free_format.h"
@@ -27,7 +28,7 @@ Integer checkedInteger(long value) { return roundToInteger(static_cast<double>(v
 
 // floor(a / b) of two integers, the division in single precision.
 long floorQuotient(long a, Integer b) {
-  return static_cast<long>(floorReal(divide(static_cast<Real>(a), static_cast<Real>(b))));
+  return static_cast<long>(floorReal(checkedQuotient(static_cast<Real>(a), static_cast<Real>(b))));
 }
 
 }  // namespace
@@ -37,7 +38,7 @@ PanelGeometry panelGeometry(Integer columns, Integer skipFactor, Integer charact
   g.usableWidth = checkedInteger(long{charactersPerPanel} - kPanelBorder);
   if (skipFactor < 1 || g.usableWidth < 1) throw ProgramError(error_code::kIllegalFunctionCall);
   const Integer w = g.usableWidth;
-  long count = roundToInteger(divide(static_cast<Real>(columns), static_cast<Real>(w)));
+  long count = roundToInteger(checkedQuotient(static_cast<Real>(columns), static_cast<Real>(w)));
   if (long{w} * count < columns) ++count;
   g.panelCount = checkedInteger(count);
   g.fullSpan = checkedInteger(floorQuotient(w, skipFactor) * skipFactor + 1);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "dialogue/checked_real.h"
 #include "dialogue/device_channel.h"
 #include "dialogue/error_recovery.h"
 #include "dialogue/session.h"
@@ -17,7 +18,7 @@ constexpr Real kTallestFullHeightSpacing = 10;
 }  // namespace
 
 int lineSpacingUnits(Real verticalSpacing) {
-  const Integer units = roundToInteger(divide(216, verticalSpacing));
+  const Integer units = roundToInteger(checkedQuotient(216, verticalSpacing));
   if (units < 0 || units > 255) throw ProgramError(error_code::kIllegalFunctionCall);
   return units;
 }

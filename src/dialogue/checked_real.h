@@ -4,8 +4,6 @@
 // range is checked after each one.
 #pragma once
 
-#include <cmath>
-
 #include "dialogue/program_error.h"
 #include "dialogue/real.h"
 
@@ -13,7 +11,7 @@ namespace kartovan {
 
 // Returns `value` when it lies within the real range; error 6 otherwise.
 inline Real withinRealRange(Real value) {
-  if (!(std::fabs(value) < kRealOverflowMagnitude)) throw ProgramError(error_code::kOverflow);
+  if (!fitsRealRange(value)) throw ProgramError(error_code::kOverflow);
   return value;
 }
 

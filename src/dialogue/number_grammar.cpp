@@ -59,7 +59,7 @@ Real toReal(NumberScanner::Digits& number, long long exponent, bool& overflow) {
   char text[NumberScanner::Digits::kKept + 24];
   std::snprintf(text, sizeof text, "%.*se%lld", number.count, number.digits, power);
   const float value = std::strtof(text, nullptr);
-  if (!(value < kRealOverflowMagnitude)) {
+  if (!fitsRealRange(value)) {
     overflow = true;
     return 0;
   }

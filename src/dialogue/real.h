@@ -4,6 +4,8 @@
 // or NaN ever leaves these helpers.
 #pragma once
 
+#include <cmath>
+#include <concepts>
 #include <cstdint>
 
 namespace kartovan {
@@ -14,14 +16,16 @@ using Integer = std::int16_t;
 // Smallest magnitude that no longer fits the real range (2^127).
 inline constexpr float kRealOverflowMagnitude = 0x1p127f;
 
-// True when `value` lies within the real range (finite, magnitude below 2^127).
-bool fitsRealRange(double value);
+// True when `value` lies within the real range (finite, magnitude below
+// 2^127); an infinity or a NaN does not. Tested in the value's own type, as
+// 2^127 is exact in both.
+template <std::floating_point T>
+bool fitsRealRange(T value) {
+  return std::fabs(value) < static_cast<T>(kRealOverflowMagnitude);
+}
 
 // Returns `value` rounded to single precision; error 6 when it is out of range.
 Real checkedReal(double value);
-
-// a / b in single precision; error 11 when b is zero, error 6 on overflow.
-Real divide(Real a, Real b);
 
 // Rounds halves away from zero (2.5 -> 3, -2.5 -> -3); error 6 outside -32768..32767.
 Integer roundToInteger(double value);

@@ -72,7 +72,7 @@ Integer askSkipAnswer(Session& session, Integer columns) {
 
 }  // namespace
 
-Real defaultMapScale(Real xRange) { return divide(xRange, kDefaultMapWidth); }
+Real defaultMapScale(Real xRange) { return checkedQuotient(xRange, kDefaultMapWidth); }
 
 GridGeometry computeGridGeometry(const GridGeometryInput& input) {
   GridGeometry grid;
@@ -80,12 +80,12 @@ GridGeometry computeGridGeometry(const GridGeometryInput& input) {
   grid.mapScale = defaultMapScale(input.xRange);
   if (input.typedScale) {
     grid.mapScale = *input.typedScale;
-    grid.mapWidth = divide(input.xRange, grid.mapScale);
+    grid.mapWidth = checkedQuotient(input.xRange, grid.mapScale);
   }
   grid.columns = nearestInteger(checkedProduct(input.horizontalSpacing, grid.mapWidth));
-  grid.rows = nearestInteger(divide(checkedProduct(input.yRange, input.verticalSpacing), grid.mapScale));
-  grid.xIncrement = divide(input.xRange, spacesBetween(grid.columns));
-  grid.yIncrement = divide(input.yRange, spacesBetween(grid.rows));
+  grid.rows = nearestInteger(checkedQuotient(checkedProduct(input.yRange, input.verticalSpacing), grid.mapScale));
+  grid.xIncrement = checkedQuotient(input.xRange, spacesBetween(grid.columns));
+  grid.yIncrement = checkedQuotient(input.yRange, spacesBetween(grid.rows));
   const Real cellDiagonalSquared = checkedSum(checkedProduct(grid.xIncrement, grid.xIncrement),
                                               checkedProduct(grid.yIncrement, grid.yIncrement));
   grid.coincidenceDistanceSquared = checkedProduct(0.25f, cellDiagonalSquared);

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "dialogue/program_error.h"
+#include "dialogue/checked_real.h"
 #include "dialogue/extent_line.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
@@ -21,12 +21,6 @@ struct Extremes {
   }
 };
 
-Real range(Real maximum, Real minimum) {
-  const Real difference = maximum - minimum;
-  if (!fitsRealRange(difference)) throw ProgramError(error_code::kOverflow);
-  return difference;
-}
-
 }  // namespace
 
 void scanDataExtent(ProgramState& state) {
@@ -42,9 +36,9 @@ void scanDataExtent(ProgramState& state) {
   state.yMaximum = y.maximum;
   state.zMinimum = z.minimum;
   state.zMaximum = z.maximum;
-  state.xRange = range(state.xMaximum, state.xMinimum);
-  state.yRange = range(state.yMaximum, state.yMinimum);
-  state.zRange = range(state.zMaximum, state.zMinimum);
+  state.xRange = checkedDifference(state.xMaximum, state.xMinimum);
+  state.yRange = checkedDifference(state.yMaximum, state.yMinimum);
+  state.zRange = checkedDifference(state.zMaximum, state.zMinimum);
 }
 
 void runScanSummary(Session& session) {

@@ -23,9 +23,9 @@ PlanePoint projectPolyconic(Real latitude, Real longitude, Real centralMeridian)
   const Real longitudeDifference = radians(checkedDifference(std::fabs(centralMeridian), std::fabs(longitude)));
   const Real phi = radians(latitude);
 
-  const Real g = checkedProduct(divide(std::sin(phi), std::cos(phi)), kLatitudeFactor);
+  const Real g = checkedProduct(checkedQuotient(std::sin(phi), std::cos(phi)), kLatitudeFactor);
   const Real halfAngle = checkedReal(0.5 * static_cast<double>(checkedDifference(kHalfPi, std::atan(g))));
-  const Real base = divide(std::sin(halfAngle), std::cos(halfAngle));
+  const Real base = checkedQuotient(std::sin(halfAngle), std::cos(halfAngle));
   // A negative base (latitude 270) has no real fractional power.
   if (base < 0) throw ProgramError(error_code::kIllegalFunctionCall);
   const Real radius = checkedProduct(withinRealRange(std::pow(base, kConeConstant)), kRadiusFactor);
