@@ -9,6 +9,7 @@
 #include "dialogue/device_channel.h"
 #include "dialogue/field_reader.h"
 #include "dialogue/real.h"
+#include "grid_save/node_record.h"
 
 namespace kartovan {
 
@@ -29,13 +30,6 @@ struct GridSaveHeader {
   Real horizontalSpacing = 0;                                           // 21
   Real verticalSpacing = 0;                                             // 22
 };
-
-struct NodeRecord {
-  Real value = 0;
-  Integer count = 0;  // 0 marks an undefined node
-};
-
-inline constexpr Real kUndefinedNodeValue = 1e32f;
 
 // The title as it is written in the title record: a double quote would end
 // the title early for every reader, so each one becomes an apostrophe; the

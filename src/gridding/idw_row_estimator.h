@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "grid_save/grid_save.h"
+#include "grid_save/node_record.h"
 #include "gridding/idw_estimator.h"
 #include "gridding/lane_kernel.h"
 

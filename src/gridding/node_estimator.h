@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dialogue/program_state.h"
-#include "grid_save/grid_save.h"
+#include "grid_save/node_record.h"
 #include "gridding/idw_estimator.h"
 #include "gridding/trend_surface.h"
 

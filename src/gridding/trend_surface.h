@@ -7,7 +7,7 @@
 #include <span>
 
 #include "dialogue/real.h"
-#include "grid_save/grid_save.h"
+#include "grid_save/node_record.h"
 
 namespace kartovan {
 
