@@ -252,7 +252,6 @@ class NoPrinter : public PrinterPort {
 class FixedClock : public Clock {
  public:
   TimeOfDay timeOfDay() override { return TimeOfDay{9, 5, 7, 0}; }
-  double monotonicSeconds() override { return 0; }
 };
 
 struct BenchDevices {

@@ -15,7 +15,11 @@ inline constexpr Integer kContourClassCount = 21;
 inline constexpr std::string_view kSymbolString = "*E D C B A $ 1 2 3 4 5 ";
 inline constexpr int kUndefinedPosition = 1;
 inline constexpr int kLowestDefinedPosition = 2;
-inline constexpr int kHighestDefinedPosition = 23;
+// The last position of the string: the blank class at or above the highest
+// contour value, one past the 21 classes.
+inline constexpr int kHighestDefinedPosition = static_cast<int>(kSymbolString.size());
+static_assert(kHighestDefinedPosition == kLowestDefinedPosition + kContourClassCount,
+              "a symbol for each class and the blank one above them");
 
 struct ContourLevels {
   Real interval = 0;

@@ -1,5 +1,6 @@
 #include "contouring/destination_dialogue.h"
 
+#include "dialogue/answer_line.h"
 #include "dialogue/answers.h"
 #include "dialogue/file_identification.h"
 #include "dialogue/screen_conventions.h"
@@ -68,7 +69,7 @@ void chooseDestination(Session& session) {
   contouring.charactersPerPanel = askCharactersPerPanel(session);
   session.screen.endLine();
   printLine(session, "press any key to begin printing map...");
-  keyWait(session);
+  waitForKey(session);
 }
 
 }  // namespace kartovan

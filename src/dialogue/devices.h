@@ -46,8 +46,6 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual TimeOfDay timeOfDay() = 0;
-  // Seconds since some fixed moment, never going back.
-  virtual double monotonicSeconds() = 0;
 };
 
 }  // namespace kartovan

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "dialogue/answer_line.h"
 #include "dialogue/answers.h"
 #include "dialogue/file_identification.h"
 #include "dialogue/run_control.h"
@@ -18,13 +19,13 @@ using namespace error_code;
 void retryTail(Session& session) {
   session.screen.endLine();
   printLine(session, "press any key when ready to continue...");
-  keyWait(session);
+  waitForKey(session);
 }
 
 [[noreturn]] void endTail(Session& session) {
   session.screen.endLine();
   printLine(session, "press any key to terminate program...");
-  keyWait(session);
+  waitForKey(session);
   throw EndRequest{};
 }
 

@@ -1,6 +1,9 @@
-// The one exception type of the program: an error code and the failing step.
-// Low-level operations (file fields, arithmetic, devices) throw it without a
-// step; the step wrapper of the error recovery fills in the step it guards.
+// The exception of the program's numbered errors: an error code and the
+// failing step. Low-level operations (file fields, arithmetic, devices)
+// throw it without a step; the step wrapper of the error recovery fills in
+// the step it guards. The other ways out of a sequence (a resume, the end
+// of the run, the end of piped input, a signal) are the plain values of
+// run_control.h: they carry no code and no error recovery catches them.
 #pragma once
 
 #include <stdexcept>

@@ -1,6 +1,5 @@
 #include "dialogue/run_control.h"
 
-#include <atomic>
 #include <csignal>
 
 namespace kartovan {

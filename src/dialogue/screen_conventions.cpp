@@ -47,12 +47,10 @@ bool askYesNoAt(Session& session, std::string_view question, int column, bool de
 
 void errorTone(Session& session, double ticks) { session.terminal().tone(kToneHz, ticks); }
 
-void keyWait(Session& session) { waitForKey(session); }
-
 void bottomRowKeyWait(Session& session) {
   session.console.locate(Console::kRows, 1);
   session.screen.printText("press any key to continue...");
-  keyWait(session);
+  waitForKey(session);
 }
 
 void printLine(Session& session, std::string_view text) {

@@ -33,8 +33,6 @@ inline constexpr double kShortTone = 4.5;
 inline constexpr int kToneHz = 130;
 void errorTone(Session& session, double ticks);
 
-// Waits for any key without showing it.
-void keyWait(Session& session);
 // "press any key to continue..." at row 25, column 1, then the key wait.
 void bottomRowKeyWait(Session& session);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "dialogue/answer_line.h"
 #include "dialogue/answers.h"
 #include "dialogue/error_recovery.h"
 #include "dialogue/number_grammar.h"
@@ -88,7 +89,7 @@ void diskPause(Session& session) {
   printLine(session, "If your grid is large, you may want to insert a blank disk into the drive now.");
   session.screen.endLine();
   session.screen.printText("press any key to commence gridding...");
-  keyWait(session);
+  waitForKey(session);
   session.console.locate(std::max(1, session.console.row() - 3), 1);
 }
 

@@ -18,10 +18,4 @@ TimeOfDay SystemClock::timeOfDay() {
   return time;
 }
 
-double SystemClock::monotonicSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 }  // namespace kartovan

@@ -1,5 +1,4 @@
-// The host's clocks: the local time of day for the screens that show it,
-// and a monotonic count of seconds for measuring how long things take.
+// The host's clock: the local time of day for the screens that show it.
 #pragma once
 
 #include "dialogue/devices.h"
@@ -10,8 +9,6 @@ class SystemClock : public Clock {
  public:
   // Local wall-clock time, in hundredths of a second (truncated).
   TimeOfDay timeOfDay() override;
-  // Seconds on a clock that setting the date does not move.
-  double monotonicSeconds() override;
 };
 
 }  // namespace kartovan

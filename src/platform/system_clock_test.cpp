@@ -48,14 +48,5 @@ TEST(SystemClockTest, HundredthsFollowTheSubsecondClock) {
   EXPECT_GE(highest - lowest, 50);
 }
 
-TEST(SystemClockTest, MonotonicSecondsAdvanceWithElapsedTime) {
-  SystemClock clock;
-  const double start = clock.monotonicSeconds();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  const double elapsed = clock.monotonicSeconds() - start;
-  EXPECT_GE(elapsed, 0.045);
-  EXPECT_LT(elapsed, 5.0);
-}
-
 }  // namespace
 }  // namespace kartovan

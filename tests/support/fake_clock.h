@@ -1,5 +1,5 @@
 // A clock for tests: it shows the time of day in `time` (09:05:07.00 unless
-// set) and `seconds` as its monotonic count; both stay as set.
+// set), which stays as set.
 #pragma once
 
 #include "dialogue/devices.h"
@@ -9,10 +9,8 @@ namespace kartovan {
 class FakeClock : public Clock {
  public:
   TimeOfDay timeOfDay() override { return time; }
-  double monotonicSeconds() override { return seconds; }
 
   TimeOfDay time{9, 5, 7, 0};
-  double seconds = 0;
 };
 
 }  // namespace kartovan
