@@ -1,5 +1,7 @@
 #include "contouring/destination_dialogue.h"
 
+#include <utility>
+
 #include "dialogue/answer_line.h"
 #include "dialogue/answers.h"
 #include "dialogue/file_identification.h"
@@ -14,6 +16,13 @@ std::string normaliseDestination(std::string answer) {
   return answer;
 }
 
+MapDestination mapDestinationOf(std::string answer) {
+  std::string destination = normaliseDestination(std::move(answer));
+  if (destination == kScreenDestination) return {MapDestination::Kind::kScreen, {}};
+  if (destination == kPrinterDestination) return {MapDestination::Kind::kPrinter, {}};
+  return {MapDestination::Kind::kFile, std::move(destination)};
+}
+
 std::optional<Integer> judgeCharactersPerPanel(Integer answer) {
   if (answer < 1) return kDefaultCharactersPerPanel;
   if (answer < kSmallestCharactersPerPanel) return std::nullopt;
@@ -21,10 +30,6 @@ std::optional<Integer> judgeCharactersPerPanel(Integer answer) {
 }
 
 namespace {
-
-bool isDevice(const std::string& destination) {
-  return destination == kScreenDestination || destination == kPrinterDestination;
-}
 
 // Shows the file name and asks whether it is right; only "Y" or "y" is yes.
 bool confirmFileDestination(Session& session, const std::string& destination) {
@@ -36,18 +41,18 @@ bool confirmFileDestination(Session& session, const std::string& destination) {
   return isOtherChoice(askText(session, "Is this ok <N> ", PromptForm::kQuestion), false);
 }
 
-std::string askDestination(Session& session) {
+MapDestination askDestination(Session& session) {
   for (;;) {
-    std::string destination =
-        normaliseDestination(askText(session, "Enter destination of map-file <SCRN:>               : ", PromptForm::kPlain));
-    if (isDevice(destination)) return destination;
+    MapDestination destination =
+        mapDestinationOf(askText(session, "Enter destination of map-file <SCRN:>               : ", PromptForm::kPlain));
+    if (destination.kind != MapDestination::Kind::kFile) return destination;
     // The map must not replace the grid it is drawn from, nor the survey data.
-    if (session.devices.fileSystem.sameFile(destination, session.state.gridSaveFilespec) ||
-        namesControlPointFile(session, destination)) {
+    if (session.devices.fileSystem.sameFile(destination.fileName, session.state.gridSaveFilespec) ||
+        namesControlPointFile(session, destination.fileName)) {
       refuseFilespec(session);
       continue;
     }
-    if (confirmFileDestination(session, destination)) return destination;
+    if (confirmFileDestination(session, destination.fileName)) return destination;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue/program_state.h"
 #include "dialogue/real.h"
 
 namespace kartovan {
@@ -23,6 +24,9 @@ inline constexpr Integer kDefaultCharactersPerPanel = 80;
 
 // "" becomes "SCRN:" and exactly "lpt1:" becomes "LPT1:"; nothing else changes.
 std::string normaliseDestination(std::string answer);
+// The destination an answer names once normalised: "SCRN:" the screen,
+// "LPT1:" the printer, anything else the file of that name.
+MapDestination mapDestinationOf(std::string answer);
 
 // Answers below 1 take the default 80; 1 to 15 are refused (nothing).
 std::optional<Integer> judgeCharactersPerPanel(Integer answer);

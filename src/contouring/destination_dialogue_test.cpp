@@ -30,13 +30,14 @@ TEST(CharactersPerPanelAnswer, BelowOneIsTheDefaultAndOneToFifteenAreRefused) {
 }
 
 TEST(DestinationDialogue, DevicesNeedNoConfirmation) {
-  const std::pair<const char*, const char*> cases[] = {{"\r", "SCRN:"}, {"lpt1:\r", "LPT1:"}, {"LPT1:\r", "LPT1:"}};
+  using Kind = MapDestination::Kind;
+  const std::pair<const char*, Kind> cases[] = {{"\r", Kind::kScreen}, {"lpt1:\r", Kind::kPrinter}, {"LPT1:\r", Kind::kPrinter}};
   for (const auto& [keys, destination] : cases) {
     TestSession t;
     t.session.console.locate(3, 1);
     t.terminal.type(std::string(keys) + "132\r ");
     chooseDestination(t.session);
-    EXPECT_EQ(t.session.state.contouring.destination, destination);
+    EXPECT_EQ(t.session.state.contouring.destination, (MapDestination{destination, {}}));
     EXPECT_EQ(t.session.state.contouring.charactersPerPanel, 132);
     EXPECT_EQ(t.row(4), "");
     EXPECT_EQ(t.row(5), kCharactersPrompt + "132");
@@ -51,7 +52,7 @@ TEST(DestinationDialogue, AFileNameIsConfirmedAndAskedAgainUnlessTheAnswerIsY) {
   t.session.console.locate(3, 1);
   t.terminal.type("LPT1\rN\rscrn:\ryes\rLpt1:\ry\r\r ");
   chooseDestination(t.session);
-  EXPECT_EQ(t.session.state.contouring.destination, "Lpt1:");
+  EXPECT_EQ(t.session.state.contouring.destination, (MapDestination{MapDestination::Kind::kFile, "Lpt1:"}));
   EXPECT_EQ(t.session.state.contouring.charactersPerPanel, 80);
   EXPECT_EQ(t.row(3), kDestinationPrompt + "LPT1");
   EXPECT_EQ(t.row(4), padTo("This is the Map-file spec. you entered", 60) + ": LPT1");
@@ -76,7 +77,7 @@ TEST(DestinationDialogue, TheGridSaveAndControlPointFilesAreRefusedAsTheMapFile)
     t.session.console.locate(3, 1);
     t.terminal.type(refused + "\rMAP.OUT\rY\r\r ");
     chooseDestination(t.session);
-    EXPECT_EQ(t.session.state.contouring.destination, "MAP.OUT");
+    EXPECT_EQ(t.session.state.contouring.destination, (MapDestination{MapDestination::Kind::kFile, "MAP.OUT"}));
     EXPECT_EQ(t.row(3), kDestinationPrompt + refused);
     EXPECT_EQ(t.row(4), std::string(kInvalidFilespecMessage)) << refused;
     EXPECT_EQ(t.row(5), kDestinationPrompt + "MAP.OUT");

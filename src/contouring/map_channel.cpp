@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "contouring/destination_dialogue.h"
 #include "contouring/printer_setup.h"
 #include "dialogue/error_recovery.h"
 #include "dialogue/screen_conventions.h"
@@ -11,16 +10,16 @@
 namespace kartovan {
 
 OutputChannel& openMapChannel(Session& session) {
-  const std::string& destination = session.state.contouring.destination;
-  if (destination == kScreenDestination) return session.screen;
+  const MapDestination& destination = session.state.contouring.destination;
+  if (destination.kind == MapDestination::Kind::kScreen) return session.screen;
 
-  const bool printer = destination == kPrinterDestination;
+  const bool printer = destination.kind == MapDestination::Kind::kPrinter;
   runStep(session, FailingStep::kOpenMapChannel, [&] {
     if (printer) {
       session.files.mapDevice = std::make_unique<DeviceChannel>(session.devices.printer.open(), DeviceChannel::Kind::kPrinter);
     } else {
-      session.files.mapDevice =
-          std::make_unique<DeviceChannel>(session.devices.fileSystem.create(destination), DeviceChannel::Kind::kTextFile);
+      session.files.mapDevice = std::make_unique<DeviceChannel>(session.devices.fileSystem.create(destination.fileName),
+                                                                DeviceChannel::Kind::kTextFile);
     }
   });
   if (printer) sendPrinterSetUp(session, *session.files.mapDevice);
@@ -35,7 +34,7 @@ void finishMap(Session& session) {
   session.screen.endLine();
   session.screen.printText("Map finished.");
   session.screen.endLine();
-  if (session.state.contouring.destination == kPrinterDestination) resetPrinter(session);
+  if (session.state.contouring.destination.kind == MapDestination::Kind::kPrinter) resetPrinter(session);
   session.screen.endLine();
   printRule(session, '=', 80);
 }

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "contouring/contour_levels.h"
-#include "contouring/destination_dialogue.h"
 #include "contouring/map_legend.h"
 #include "contouring/segment_fill.h"
 #include "dialogue/checked_real.h"
@@ -135,7 +134,7 @@ class MapDrawing {
         map_(map),
         c_(session.state.contouring),
         levels_{c_.contourInterval, c_.lowestContour, c_.highestContour},
-        onScreen_(c_.destination == kScreenDestination) {}
+        onScreen_(c_.destination.kind == MapDestination::Kind::kScreen) {}
 
   MapOutcome draw() {
     geometry_ = runStep(session_, FailingStep::kPanelGeometry,

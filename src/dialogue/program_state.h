@@ -10,6 +10,15 @@
 
 namespace kartovan {
 
+// Where the map goes: the screen, the printer, or a file of that name.
+struct MapDestination {
+  enum class Kind { kScreen, kPrinter, kFile };
+  Kind kind = Kind::kScreen;
+  std::string fileName;  // a file's only
+
+  bool operator==(const MapDestination&) const = default;
+};
+
 inline constexpr int kMaxControlPoints = 1000;
 inline constexpr int kMaxCoefficients = 45;
 
@@ -38,7 +47,7 @@ struct ContouringState {
   Real lowestContour = 0;
   Real highestContour = 0;
 
-  std::string destination;
+  MapDestination destination;
   Integer charactersPerPanel = 0;
 };
 

@@ -56,7 +56,7 @@ void runMap(const ParsedOptions& options, CommandContext& context) {
   ContouringState& contouring = session.state.contouring;
   readGridAndLevels(session, grid);
 
-  contouring.destination = destinationFor(output, printer);
+  contouring.destination = mapDestinationOf(destinationFor(output, printer));
   contouring.charactersPerPanel = charactersPerPanel;
   OutputChannel& map = openMapChannel(session);
   if (drawMap(session, map) == MapOutcome::kGridSaveFileEnded) {
