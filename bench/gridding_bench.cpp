@@ -25,7 +25,7 @@
 #include "gridding/idw_row_estimator.h"
 #include "gridding/processor_count.h"
 #include "platform/posix_file_system.h"
-#include "platform/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

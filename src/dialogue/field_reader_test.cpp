@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialogue/program_error.h"
+#include "support/memory_source.h"
 
 namespace kartovan {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/recording_channel.h"
+#include "support/recording_channel.h"
 
 namespace kartovan {
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "dialogue/program_error.h"
-#include "platform/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace kartovan {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "dialogue/program_error.h"
-#include "platform/scratch_directory.h"
 #include "support/error_code_of.h"
+#include "support/scratch_directory.h"
 
 namespace kartovan {
 namespace {

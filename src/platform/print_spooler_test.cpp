@@ -6,9 +6,9 @@
 #include <string>
 
 #include "dialogue/program_error.h"
-#include "platform/scratch_directory.h"
-#include "support/stand_in_spooler.h"
 #include "support/error_code_of.h"
+#include "support/scratch_directory.h"
+#include "support/stand_in_spooler.h"
 
 namespace kartovan {
 namespace {

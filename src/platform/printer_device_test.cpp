@@ -12,9 +12,9 @@
 
 #include "dialogue/program_error.h"
 #include "platform/file_descriptor.h"
-#include "platform/scratch_directory.h"
-#include "support/stand_in_spooler.h"
 #include "support/error_code_of.h"
+#include "support/scratch_directory.h"
+#include "support/stand_in_spooler.h"
 
 namespace kartovan {
 namespace {

@@ -13,6 +13,7 @@
 #include "dialogue/program_error.h"
 #include "dialogue/run_control.h"
 #include "gridding/grid_estimation.h"
+#include "support/screen_recording_terminal.h"
 #include "support/test_session.h"
 
 namespace kartovan {
@@ -20,17 +21,8 @@ namespace {
 
 constexpr const char* kGridFile = "A.GRD";
 
-// The screen at every refresh, and a clock that moves on a second at every
-// reading, so that the progress lines tell when each one was written.
-class RecordingTerminal : public ScriptedTerminal {
- public:
-  void refresh(const Console& console) override {
-    ScriptedTerminal::refresh(console);
-    screens.push_back(screenRows(console));
-  }
-  std::vector<ScreenRows> screens;
-};
-
+// A clock that moves on a second at every reading, so that the progress
+// lines tell when each one was written.
 class TickingClock : public FakeClock {
  public:
   TimeOfDay timeOfDay() override {
@@ -61,7 +53,7 @@ struct Outcome {
 };
 
 Outcome estimate(const Grid& grid, const EstimationMethod& method, const FakeFileSystem::Fault* writeFault = nullptr) {
-  RecordingTerminal terminal;
+  ScreenRecordingTerminal terminal;
   FakeFileSystem files;
   FakePrinter printer;
   TickingClock clock;

@@ -5,23 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "dialogue/byte_source.h"
-#include "dialogue/field_reader.h"
 #include "app/main_sequence.h"
+#include "dialogue/field_reader.h"
 #include "dialogue/run_control.h"
-#include "gridding/grid_estimation.h"
 #include "grid_save/grid_save.h"
+#include "gridding/grid_estimation.h"
 #include "gridding/gridding_sequence.h"
 #include "gridding/map_geometry.h"
-#include "support/test_session.h"
+#include "support/memory_source.h"
+#include "support/screen_recording_terminal.h"
 #include "support/screen_text.h"
+#include "support/test_session.h"
 
 namespace kartovan {
 namespace {
@@ -30,38 +30,13 @@ constexpr const char* kGridFile = "A.GRD";
 const std::string kDashes(80, '-');
 const std::string kEquals(80, '=');
 
-// A terminal that also keeps the screen at every refresh, which is when
-// the progress line is shown.
-class ProgressWatchingTerminal : public ScriptedTerminal {
- public:
-  void refresh(const Console& console) override {
-    ScriptedTerminal::refresh(console);
-    screensAtRefresh.push_back(screenRows(console));
-  }
-  std::vector<ScreenRows> screensAtRefresh;
-};
-
-// A file system whose creates fail with the queued codes first (0 lets one through).
-class FlakyFileSystem : public FakeFileSystem {
- public:
-  std::unique_ptr<ByteSink> create(const std::string& filespec) override {
-    if (!createFailures.empty()) {
-      const int code = createFailures.front();
-      createFailures.pop_front();
-      if (code != 0) throw ProgramError(code);
-    }
-    return FakeFileSystem::create(filespec);
-  }
-  std::deque<int> createFailures;
-};
-
 struct Point {
   Real x, y, z;
 };
 
 struct GriddingSession {
-  ProgressWatchingTerminal terminal;
-  FlakyFileSystem fileSystem;
+  ScreenRecordingTerminal terminal;
+  FakeFileSystem fileSystem;
   FakePrinter printer;
   FakeClock clock;
   Session session{Devices{terminal, fileSystem, printer, clock}};
@@ -115,8 +90,8 @@ struct GriddingSession {
 
 // The screens at the refreshes after each of the last `rows` rows of a grid
 // (the estimation's last refresh follows its closing rule).
-std::vector<ScreenRows> progressScreens(const ProgressWatchingTerminal& terminal, std::size_t rows) {
-  const std::vector<ScreenRows>& all = terminal.screensAtRefresh;
+std::vector<ScreenRows> progressScreens(const ScreenRecordingTerminal& terminal, std::size_t rows) {
+  const std::vector<ScreenRows>& all = terminal.screens;
   EXPECT_GT(all.size(), rows);
   if (all.size() <= rows) return std::vector<ScreenRows>(rows, ScreenRows(25));
   return std::vector<ScreenRows>(all.end() - static_cast<std::ptrdiff_t>(rows) - 1, all.end() - 1);

@@ -82,6 +82,11 @@ std::unique_ptr<InputFile> FakeFileSystem::openForReading(const std::string& fil
 
 std::unique_ptr<ByteSink> FakeFileSystem::create(const std::string& filespec) {
   if (const auto error = createErrors.find(filespec); error != createErrors.end()) throw ProgramError(error->second);
+  if (!createFailures.empty()) {
+    const int code = createFailures.front();
+    createFailures.pop_front();
+    if (code != 0) throw ProgramError(code);
+  }
   files[filespec].clear();
   return std::make_unique<FakeOutputFile>(*this, filespec);
 }

@@ -5,6 +5,8 @@
 // - Opening a name that is not in `files` fails with error 53.
 // - `openErrors[filespec]` and `createErrors[filespec]` make opening for reading or
 //   creating fail with that error code (for example 52, 70 or 71).
+// - `createFailures` fails the next creates, whatever their names, with its
+//   codes in turn (0 lets one through): a device that recovers.
 // - `writeFaults[filespec] = {limit, code}` lets a file grow to `limit` bytes and
 //   fails the write that would pass it, with the bytes up to the limit kept
 //   (a full disk: code 61).
@@ -16,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +44,7 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, std::string> files;
   std::map<std::string, int> openErrors;
   std::map<std::string, int> createErrors;
+  std::deque<int> createFailures;
   std::map<std::string, Fault> writeFaults;
   std::map<std::string, Fault> readFaults;
   std::vector<std::string> closedFiles;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/print_spooler.h"
-#include "platform/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace kartovan {
 
