@@ -32,28 +32,28 @@ void showCharacteristics(Session& session, int displayRow) {
   screen.endLine();
   printLine(screen, c.title);
   screen.endLine();
-  printExtentLine(screen, 'X', c.xMinimum, c.xMaximum, c.xRange);
-  printExtentLine(screen, 'Y', c.yMinimum, c.yMaximum, c.yRange);
-  printExtentLine(screen, 'Z', c.zMinimum, c.zMaximum, c.zRange);
+  printExtentLine(screen, 'X', c.header.xMinimum, c.header.xMaximum, c.xRange);
+  printExtentLine(screen, 'Y', c.header.yMinimum, c.header.yMaximum, c.yRange);
+  printExtentLine(screen, 'Z', c.header.zMinimum, c.header.zMaximum, c.zRange);
   screen.endLine();
   screen.printText("Number of rows    = ");
-  screen.printNumber(c.rows);
+  screen.printNumber(c.header.rows);
   screen.endLine();
   screen.printText("Number of columns = ");
-  screen.printNumber(c.columns);
+  screen.printNumber(c.header.columns);
   screen.tab(41);
   screen.printText("Column skip factor = ");
-  screen.printNumber(c.skipFactor);
+  screen.printNumber(c.header.skipFactor);
   screen.endLine();
   screen.printText("Search Radius     = ");
-  screen.printNumber(c.searchRadius);
+  screen.printNumber(c.header.searchRadius);
   screen.endLine();
   screen.endLine();
   screen.printText("Horizontal characters/inch = ");
-  screen.printNumber(c.horizontalSpacing);
+  screen.printNumber(c.header.horizontalSpacing);
   screen.endLine();
   screen.printText("Vertical characters/inch   = ");
-  screen.printNumber(c.verticalSpacing);
+  screen.printNumber(c.header.verticalSpacing);
   screen.endLine();
   screen.endLine();
   printRule(session, '-', 80);
@@ -61,9 +61,9 @@ void showCharacteristics(Session& session, int displayRow) {
 
 void showContourLevels(Session& session) {
   const ContouringState& c = session.state.contouring;
-  printLevelLine(session.screen, "Calculated contour interval                         = ", c.contourInterval);
-  printLevelLine(session.screen, "Calculated lowest contour value                     = ", c.lowestContour);
-  printLevelLine(session.screen, "Calculated highest contour value                    = ", c.highestContour);
+  printLevelLine(session.screen, "Calculated contour interval                         = ", c.levels.interval);
+  printLevelLine(session.screen, "Calculated lowest contour value                     = ", c.levels.lowest);
+  printLevelLine(session.screen, "Calculated highest contour value                    = ", c.levels.highest);
 }
 
 }  // namespace kartovan

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "dialogue/program_state.h"
 #include "dialogue/real.h"
 
 namespace kartovan {
@@ -20,12 +21,6 @@ inline constexpr int kLowestDefinedPosition = 2;
 inline constexpr int kHighestDefinedPosition = static_cast<int>(kSymbolString.size());
 static_assert(kHighestDefinedPosition == kLowestDefinedPosition + kContourClassCount,
               "a symbol for each class and the blank one above them");
-
-struct ContourLevels {
-  Real interval = 0;
-  Real lowest = 0;
-  Real highest = 0;  // upper bound of the last key line
-};
 
 // interval = Z range / 20; lowest = floor(Z-minimum / interval) * interval;
 // highest = lowest + 21 * interval. Error 11 when the Z range is zero.

@@ -14,17 +14,14 @@
 namespace kartovan {
 
 void computeContourRanges(ContouringState& c) {
-  c.xRange = checkedReal(c.xMaximum - c.xMinimum);
-  c.yRange = checkedReal(c.yMaximum - c.yMinimum);
-  c.zRange = checkedReal(c.zMaximum - c.zMinimum);
+  c.xRange = checkedReal(c.header.xMaximum - c.header.xMinimum);
+  c.yRange = checkedReal(c.header.yMaximum - c.header.yMinimum);
+  c.zRange = checkedReal(c.header.zMaximum - c.header.zMinimum);
 }
 
 void computeContourLevels(ContouringState& c) {
-  const ContourLevels levels = contourLevels(c.zMinimum, c.zRange);
+  c.levels = contourLevels(c.header.zMinimum, c.zRange);
   c.classCount = kContourClassCount;
-  c.contourInterval = levels.interval;
-  c.lowestContour = levels.lowest;
-  c.highestContour = levels.highest;
 }
 
 void runContouring(Session& session) {

@@ -19,27 +19,8 @@ void widenZRange(Real& zMinimum, Real& zMaximum, Real value) {
 }
 
 void storeHeader(ContouringState& contouring, const GridSaveTitleAndHeader& read) {
-  const GridSaveHeader& h = read.header;
   contouring.title = read.title;
-  contouring.xMinimum = h.xMinimum;
-  contouring.xMaximum = h.xMaximum;
-  contouring.yMinimum = h.yMinimum;
-  contouring.yMaximum = h.yMaximum;
-  contouring.zMinimum = h.zMinimum;
-  contouring.zMaximum = h.zMaximum;
-  contouring.mapScale = h.mapScale;
-  contouring.projectionOption = h.projectionOption;
-  contouring.centralMeridian = h.centralMeridian;
-  contouring.reserved = {h.reserved10, h.reserved11, h.reserved12, h.reserved13};
-  contouring.rows = h.rows;
-  contouring.reservedInteger = h.reserved15;
-  contouring.columns = h.columns;
-  contouring.skipFactor = h.skipFactor;
-  contouring.algorithmNumber = h.algorithmNumber;
-  contouring.searchRadius = h.searchRadius;
-  contouring.polynomialOrder = h.polynomialOrder;
-  contouring.horizontalSpacing = h.horizontalSpacing;
-  contouring.verticalSpacing = h.verticalSpacing;
+  contouring.header = read.header;
 }
 
 namespace {
@@ -59,7 +40,7 @@ void scanNodeValues(Session& session, FieldReader& reader) {
     const bool ended = runStep(session, FailingStep::kScanGridSave, [&] { return reader.atEnd(); });
     if (ended) return;
     const NodeRecord node = runStep(session, FailingStep::kScanGridSave, [&] { return readNodeRecord(reader); });
-    widenZRange(contouring.zMinimum, contouring.zMaximum, node.value);
+    widenZRange(contouring.header.zMinimum, contouring.header.zMaximum, node.value);
   }
 }
 
@@ -82,7 +63,7 @@ bool readGridSaveFile(Session& session) {
 
   storeHeader(session.state.contouring,
               runStep(session, FailingStep::kReadGridSaveHeader, [&] { return readGridSaveHeader(reader); }));
-  if (scansNodeValues(session.state.contouring.algorithmNumber)) scanNodeValues(session, reader);
+  if (scansNodeValues(session.state.contouring.header.algorithmNumber)) scanNodeValues(session, reader);
   closeGridSaveFile(session);
   return true;
 }

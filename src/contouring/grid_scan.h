@@ -21,7 +21,7 @@ bool scansNodeValues(Real algorithmNumber);
 // Z-minimum, otherwise above Z-maximum it becomes Z-maximum.
 void widenZRange(Real& zMinimum, Real& zMaximum, Real value);
 
-// Copies the title and the 22 header fields into the contouring state.
+// Keeps the title and the header in the contouring state.
 void storeHeader(ContouringState& contouring, const GridSaveTitleAndHeader& header);
 
 inline constexpr std::string_view kEmptyGridSaveMessage = "ERROR--Grid-save file empty";

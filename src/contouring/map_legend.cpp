@@ -75,24 +75,24 @@ class LegendWriter {
 
 void writeLegend(Session& session, OutputChannel& map) {
   const ContouringState& c = session.state.contouring;
-  const ContourLevels levels{c.contourInterval, c.lowestContour, c.highestContour};
+  const ContourLevels& levels = c.levels;
   LegendWriter legend(session, map);
 
   legend.text("");
   legend.text(c.title);
   legend.text("");
-  legend.labelled("Contour Interval            = ", c.contourInterval);
-  legend.labelled("Map Scale                   = ", c.mapScale, "units / inch");
-  if (c.algorithmNumber < 3) legend.labelled("Search Radius               = ", c.searchRadius);
-  legend.labelled("Column Skip Factor          = ", c.skipFactor);
-  if (c.algorithmNumber == 1) legend.text("Gridded by inverse-distance weighting");
-  if (c.algorithmNumber == 2) legend.text("Gridded by inverse-distance-squared weighting");
-  if (c.algorithmNumber == 3) legend.labelled("Polynomial Trend Surface of Order ", c.polynomialOrder);
-  if (c.projectionOption == 1) {
-    legend.labelled("Universal Transverse Mercator Projection -- CM =", c.centralMeridian);
+  legend.labelled("Contour Interval            = ", c.levels.interval);
+  legend.labelled("Map Scale                   = ", c.header.mapScale, "units / inch");
+  if (c.header.algorithmNumber < 3) legend.labelled("Search Radius               = ", c.header.searchRadius);
+  legend.labelled("Column Skip Factor          = ", c.header.skipFactor);
+  if (c.header.algorithmNumber == 1) legend.text("Gridded by inverse-distance weighting");
+  if (c.header.algorithmNumber == 2) legend.text("Gridded by inverse-distance-squared weighting");
+  if (c.header.algorithmNumber == 3) legend.labelled("Polynomial Trend Surface of Order ", c.header.polynomialOrder);
+  if (c.header.projectionOption == 1) {
+    legend.labelled("Universal Transverse Mercator Projection -- CM =", c.header.centralMeridian);
   }
-  if (c.projectionOption == 2) {
-    legend.labelled("Polyconic Projection -- SP = 33.0 and 45.0, CM =", c.centralMeridian);
+  if (c.header.projectionOption == 2) {
+    legend.labelled("Polyconic Projection -- SP = 33.0 and 45.0, CM =", c.header.centralMeridian);
   }
   legend.text("");
   legend.statement([&] {

@@ -133,12 +133,12 @@ class MapDrawing {
       : session_(session),
         map_(map),
         c_(session.state.contouring),
-        levels_{c_.contourInterval, c_.lowestContour, c_.highestContour},
+        levels_(c_.levels),
         onScreen_(c_.destination.kind == MapDestination::Kind::kScreen) {}
 
   MapOutcome draw() {
     geometry_ = runStep(session_, FailingStep::kPanelGeometry,
-                        [&] { return panelGeometry(c_.columns, c_.skipFactor, c_.charactersPerPanel); });
+                        [&] { return panelGeometry(c_.header.columns, c_.header.skipFactor, c_.charactersPerPanel); });
     Integer leadIn = 1;
     // The counters are wider than 16 bits: a 16-bit one would wrap after
     // panel (or row) 32767 and never pass the count.
@@ -151,7 +151,7 @@ class MapDrawing {
       }
       endPanel();
       leadIn = runStep(session_, FailingStep::kPanelGeometry,
-                       [&] { return firstRowLeadIn(geometry_, c_.skipFactor, static_cast<Integer>(panel)); });
+                       [&] { return firstRowLeadIn(geometry_, c_.header.skipFactor, static_cast<Integer>(panel)); });
       runStep(session_, FailingStep::kCloseGridSaveAfterPanel, [&] { session_.files.gridSaveInput->close(); });
       session_.files.gridSaveInput.reset();
     }
@@ -211,13 +211,13 @@ class MapDrawing {
     const bool first = panel == 1;
     const bool last = geometry_.isLast(panel);
     line(topFrame(geometry_.cells(panel)));
-    for (int row = 1; row <= c_.rows; ++row) {
+    for (int row = 1; row <= c_.header.rows; ++row) {
       throwIfInterrupted();
       if (!drawRow(pass, panel, static_cast<Integer>(row), leadIn)) return false;
     }
     line(bottomFrame(geometry_.cells(panel)));
     line(edgeMarkerLine(first, last, geometry_.lastWidth));
-    line(edgeLabelLine(first, last, geometry_.lastWidth, c_.xMinimum, c_.xMaximum));
+    line(edgeLabelLine(first, last, geometry_.lastWidth, c_.header.xMinimum, c_.header.xMaximum));
     if (first) writeLegend(session_, map_);
     if (!first && !onScreen_) {
       for (int i = 0; i < kEmptyLinesAfterLaterPanels; ++i) statement([] {});
@@ -228,7 +228,7 @@ class MapDrawing {
   // Reads the row's nodes of the panel's window and writes its line.
   // `leadIn` becomes the count for the panel's later rows after row 1.
   bool drawRow(PanelPass& pass, Integer panel, Integer row, Integer& leadIn) {
-    const Integer s = c_.skipFactor;
+    const Integer s = c_.header.skipFactor;
     const Integer span = geometry_.span(panel);
     std::string text = "y";
 
@@ -255,10 +255,10 @@ class MapDrawing {
     }
 
     if (row == 1) {
-      text += "y=" + formatFree(c_.yMaximum);
-      leadIn = runStep(session_, FailingStep::kPanelGeometry, [&] { return laterRowLeadIn(c_.columns, span, s); });
-    } else if (row == c_.rows) {
-      text += "y=" + formatFree(c_.yMinimum);
+      text += "y=" + formatFree(c_.header.yMaximum);
+      leadIn = runStep(session_, FailingStep::kPanelGeometry, [&] { return laterRowLeadIn(c_.header.columns, span, s); });
+    } else if (row == c_.header.rows) {
+      text += "y=" + formatFree(c_.header.yMinimum);
     } else {
       text += "y";
     }

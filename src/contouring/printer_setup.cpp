@@ -38,10 +38,10 @@ void sendPrinterSetUp(Session& session, DeviceChannel& printer) {
 
   statement(kInitialise, true);
   printer.setWidth(printerLineWidth(c.charactersPerPanel));
-  const int units = runStep(session, FailingStep::kPrinterSetUp, [&] { return lineSpacingUnits(c.verticalSpacing); });
+  const int units = runStep(session, FailingStep::kPrinterSetUp, [&] { return lineSpacingUnits(c.header.verticalSpacing); });
   statement(std::string{kEscape, '3', static_cast<char>(units)}, true);
-  if (c.horizontalSpacing == kCondensedSpacing) statement(std::string{kCondensed}, true);
-  if (c.verticalSpacing > kTallestFullHeightSpacing) {
+  if (c.header.horizontalSpacing == kCondensedSpacing) statement(std::string{kCondensed}, true);
+  if (c.header.verticalSpacing > kTallestFullHeightSpacing) {
     // No line end: the first panel heading follows on the same printer line.
     runStep(session, FailingStep::kPrinterSetUp, [&] {
       printer.writeRaw(std::string{kEscape, 'S', '\0'});

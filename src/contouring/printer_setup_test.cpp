@@ -46,8 +46,8 @@ TEST(PrinterSetUp, EscapeSequencesForTheCharacterSpacing) {
   };
   for (const SetUpCase& c : cases) {
     TestSession t;
-    t.session.state.contouring.verticalSpacing = c.vertical;
-    t.session.state.contouring.horizontalSpacing = c.horizontal;
+    t.session.state.contouring.header.verticalSpacing = c.vertical;
+    t.session.state.contouring.header.horizontalSpacing = c.horizontal;
     t.session.state.contouring.charactersPerPanel = c.characters;
     DeviceChannel printer(t.printer.open(), DeviceChannel::Kind::kPrinter);
     sendPrinterSetUp(t.session, printer);
@@ -58,8 +58,8 @@ TEST(PrinterSetUp, EscapeSequencesForTheCharacterSpacing) {
 
 TEST(PrinterSetUp, TheFirstPanelHeadingFollowsSuperscriptOnTheSameLine) {
   TestSession t;
-  t.session.state.contouring.verticalSpacing = 12;
-  t.session.state.contouring.horizontalSpacing = 10;
+  t.session.state.contouring.header.verticalSpacing = 12;
+  t.session.state.contouring.header.horizontalSpacing = 10;
   t.session.state.contouring.charactersPerPanel = 20;
   DeviceChannel printer(t.printer.open(), DeviceChannel::Kind::kPrinter);
   sendPrinterSetUp(t.session, printer);

@@ -22,30 +22,42 @@ struct MapDestination {
 inline constexpr int kMaxControlPoints = 1000;
 inline constexpr int kMaxCoefficients = 45;
 
-// The values the Contouring Sequence reads from the grid-save header and
-// derives from it, and the destination answers.
+// The 22 header fields of a grid-save file, with the types they are
+// written and read with.
+struct GridSaveHeader {
+  Real xMinimum = 0, xMaximum = 0, yMinimum = 0, yMaximum = 0, zMinimum = 0, zMaximum = 0;  // 1-6
+  Real mapScale = 0;                                                                        // 7
+  Integer projectionOption = 0;                                                             // 8
+  Real centralMeridian = 0;                                                                 // 9
+  Real reserved10 = 0, reserved11 = 0, reserved12 = 0, reserved13 = 0;  // 10-13, written as integer 0
+  Integer rows = 0;                                                     // 14
+  Integer reserved15 = 0;                                               // 15
+  Integer columns = 0;                                                  // 16
+  Integer skipFactor = 0;                                               // 17
+  Real algorithmNumber = 0;                                             // 18
+  Real searchRadius = 0;                                                // 19
+  Integer polynomialOrder = 0;                                          // 20
+  Real horizontalSpacing = 0;                                           // 21
+  Real verticalSpacing = 0;                                             // 22
+};
+
+// The class width of a map's contour levels, the lowest contour value and
+// the upper bound of the last key line.
+struct ContourLevels {
+  Real interval = 0;
+  Real lowest = 0;
+  Real highest = 0;
+};
+
+// The values the Contouring Sequence reads from the grid-save file and
+// derives from them, and the destination answers.
 struct ContouringState {
   std::string title;
-  Real xMinimum = 0, xMaximum = 0, yMinimum = 0, yMaximum = 0, zMinimum = 0, zMaximum = 0;
-  Real mapScale = 0;
-  Integer projectionOption = 0;
-  Real centralMeridian = 0;
-  std::array<Real, 4> reserved{};  // header fields 10 to 13
-  Integer rows = 0;
-  Integer reservedInteger = 0;  // header field 15
-  Integer columns = 0;
-  Integer skipFactor = 0;
-  Real algorithmNumber = 0;
-  Real searchRadius = 0;
-  Integer polynomialOrder = 0;
-  Real horizontalSpacing = 0;
-  Real verticalSpacing = 0;
+  GridSaveHeader header;  // Z-minimum and Z-maximum widened by the node scan
 
   Real xRange = 0, yRange = 0, zRange = 0;
   Integer classCount = 0;
-  Real contourInterval = 0;
-  Real lowestContour = 0;
-  Real highestContour = 0;
+  ContourLevels levels;
 
   MapDestination destination;
   Integer charactersPerPanel = 0;
