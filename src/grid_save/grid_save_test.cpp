@@ -13,23 +13,10 @@ namespace kartovan {
 namespace {
 
 GridSaveHeader exampleHeader() {
-  GridSaveHeader h;
-  h.xMaximum = 100;
-  h.yMaximum = 50;
-  h.zMinimum = 12.5f;
-  h.zMaximum = 98.25f;
-  h.mapScale = 16.66667f;
-  h.projectionOption = 1;
-  h.centralMeridian = -117;
-  h.rows = 24;
-  h.columns = 60;
-  h.skipFactor = 2;
-  h.algorithmNumber = 2.5f;
-  h.searchRadius = 55.9017f;
-  h.polynomialOrder = 0;
-  h.horizontalSpacing = 10;
-  h.verticalSpacing = 8;
-  return h;
+  return {.xMaximum = 100, .yMaximum = 50, .zMinimum = 12.5f, .zMaximum = 98.25f, .mapScale = 16.66667f,
+          .projectionOption = 1, .centralMeridian = -117, .rows = 24, .columns = 60, .skipFactor = 2,
+          .algorithmNumber = 2.5f, .searchRadius = 55.9017f, .polynomialOrder = 0, .horizontalSpacing = 10,
+          .verticalSpacing = 8};
 }
 
 std::string written(const std::string& title, const GridSaveHeader& header, std::initializer_list<NodeRecord> nodes) {
