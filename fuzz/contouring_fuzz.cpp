@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/main_sequence.h"
 #include "contouring/contour_levels.h"
+#include "dialogue/byte_source.h"
 #include "dialogue/free_format.h"
+#include "app/main_sequence.h"
 #include "fuzz_check.h"
 #include "grid_save/grid_save.h"
-#include "support/memory_source.h"
 #include "support/test_session.h"
 
 namespace kartovan::fuzz {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/byte_source.h"
 #include "fuzz_check.h"
 #include "points/control_point_loading.h"
-#include "support/memory_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kartovan;

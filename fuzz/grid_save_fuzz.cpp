@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "dialogue/byte_source.h"
 #include "dialogue/device_channel.h"
 #include "fuzz_check.h"
 #include "grid_save/grid_save.h"
-#include "support/memory_source.h"
 
 namespace kartovan::fuzz {
 namespace {

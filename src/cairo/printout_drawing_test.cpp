@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/scratch_directory.h"
 #include "preview/epson_mx_printer.h"
 #include "support/pdf_words.h"
 #include "support/png_pixels.h"
 #include "support/printed_map.h"
+#include "support/scratch_directory.h"
 
 namespace kartovan {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "contouring/contour_levels.h"
+#include "dialogue/checked_real.h"
 
 namespace kartovan {
 
@@ -31,7 +32,7 @@ void forEachSegmentCell(MapNode left, MapNode right, int cells, const ContourLev
     cell(right.position, cells - half);
     return;
   }
-  const Real step = divide(checkedReal(right.value - left.value), static_cast<Real>(cells));
+  const Real step = checkedQuotient(checkedReal(right.value - left.value), static_cast<Real>(cells));
   Real offset = checkedReal(left.value - levels.lowest);
   for (int i = 0; i < cells; ++i) {
     cell(positionOfOffset(offset, levels.interval), 1);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace kartovan {
 
@@ -14,6 +15,21 @@ class ByteSource {
   virtual int peek(std::size_t offset = 0) = 0;
   // Moves the read position forward by `count` bytes.
   virtual void advance(std::size_t count = 1) = 0;
+};
+
+// A source over bytes held in memory (tests, fuzzing).
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
+  int peek(std::size_t offset = 0) override {
+    const std::size_t at = position_ + offset;
+    return at < bytes_.size() ? static_cast<unsigned char>(bytes_[at]) : -1;
+  }
+  void advance(std::size_t count = 1) override { position_ += count; }
+
+ private:
+  std::string bytes_;
+  std::size_t position_ = 0;
 };
 
 }  // namespace kartovan

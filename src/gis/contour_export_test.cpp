@@ -11,7 +11,7 @@
 
 #include "gis/gdal_support.h"
 #include "gis/grid_save_fixture.h"
-#include "platform/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace kartovan {
 namespace {

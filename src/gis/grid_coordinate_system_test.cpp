@@ -12,9 +12,9 @@
 #include "gis/gdal_support.h"
 #include "gis/grid_save_fixture.h"
 #include "gis/raster_export.h"
-#include "platform/scratch_directory.h"
 #include "projection/polyconic.h"
 #include "projection/utm.h"
+#include "support/scratch_directory.h"
 
 namespace kartovan {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "dialogue/byte_source.h"
 #include "gis/gdal_support.h"
-#include "platform/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace kartovan {
 namespace {

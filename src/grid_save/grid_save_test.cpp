@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "dialogue/byte_source.h"
 #include "dialogue/device_channel.h"
 #include "dialogue/program_error.h"
 #include "support/fake_file_system.h"
-#include "support/memory_source.h"
 
 namespace kartovan {
 namespace {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "dialogue/program_error.h"
-#include "support/memory_source.h"
 
 namespace kartovan {
 namespace {
