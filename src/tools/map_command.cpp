@@ -35,14 +35,11 @@ Integer charactersPerPanelOf(const ParsedOptions& options) {
   return *accepted;
 }
 
-// The output as a destination answer: the printer, or a file of that name.
-// A file that happens to be called like a device is named by a path the
-// destination rule leaves alone.
-std::string destinationFor(const std::string& output, bool printer) {
-  if (printer) return std::string(kPrinterDestination);
-  const std::string normalised = normaliseDestination(output);
-  if (normalised == kScreenDestination || normalised == kPrinterDestination) return "./" + output;
-  return output;
+// The printer, or the output file: named as given, even when the name is a
+// device's in the dialogue.
+MapDestination destinationFor(const std::string& output, bool printer) {
+  if (printer) return {MapDestination::Kind::kPrinter, {}};
+  return {MapDestination::Kind::kFile, output};
 }
 
 void runMap(const ParsedOptions& options, CommandContext& context) {
@@ -56,7 +53,7 @@ void runMap(const ParsedOptions& options, CommandContext& context) {
   ContouringState& contouring = session.state.contouring;
   readGridAndLevels(session, grid);
 
-  contouring.destination = mapDestinationOf(destinationFor(output, printer));
+  contouring.destination = destinationFor(output, printer);
   contouring.charactersPerPanel = charactersPerPanel;
   OutputChannel& map = openMapChannel(session);
   if (drawMap(session, map) == MapOutcome::kGridSaveFileEnded) {
