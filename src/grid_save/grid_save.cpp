@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "dialogue/checked_real.h"
 #include "dialogue/free_format.h"
 
 namespace kartovan {
@@ -113,11 +114,11 @@ NodeRecord readNodeRecord(FieldReader& reader) {
 }
 
 Real xIncrementOf(const GridSaveHeader& header) {
-  return divide(checkedReal(header.xMaximum - header.xMinimum), static_cast<Real>(header.columns - 1));
+  return checkedQuotient(checkedReal(header.xMaximum - header.xMinimum), static_cast<Real>(header.columns - 1));
 }
 
 Real yIncrementOf(const GridSaveHeader& header) {
-  return divide(checkedReal(header.yMaximum - header.yMinimum), static_cast<Real>(header.rows - 1));
+  return checkedQuotient(checkedReal(header.yMaximum - header.yMinimum), static_cast<Real>(header.rows - 1));
 }
 
 }  // namespace kartovan
