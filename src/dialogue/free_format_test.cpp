@@ -5,7 +5,7 @@
 #include <cfloat>
 #include <string>
 
-#include "support/recording_channel.h"
+#include "dialogue/recording_channel.h"
 
 namespace kartovan {
 namespace {

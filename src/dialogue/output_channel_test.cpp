@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/recording_channel.h"
+#include "dialogue/recording_channel.h"
 
 namespace kartovan {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/recording_channel.h"
+#include "dialogue/recording_channel.h"
 
 namespace kartovan {
 namespace {

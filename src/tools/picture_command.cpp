@@ -121,26 +121,26 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
   ToolRun run(false);
   Session& session = run.session;
   const ContouringState& c = session.state.contouring;
+  const GridSaveHeader& h = c.header;
   readGridAndLevels(session, grid);
-  if (!(c.mapScale > 0)) throw RunFailure(grid + ": the map scale is not a positive number of units per inch");
+  if (!(h.mapScale > 0)) throw RunFailure(grid + ": the map scale is not a positive number of units per inch");
 
   ColourMap map;
   const std::unique_ptr<InputFile> file = session.devices.fileSystem.openForReading(grid);
   FieldReader reader(*file);
   readGridSaveHeader(reader);
-  const MapCells cells =
-      readMapCells(reader, c.rows, c.columns, c.skipFactor, ContourLevels{c.contourInterval, c.lowestContour, c.highestContour});
+  const MapCells cells = readMapCells(reader, h.rows, h.columns, h.skipFactor, c.levels);
   file->close();
   map.rows = cells.rows;
   map.columns = cells.columns;
   for (int position : cells.positions) {
     map.classes.push_back(position == kUndefinedPosition ? kUndefinedClass : position - kLowestDefinedPosition);
   }
-  map.cellWidthInches = spacingInches(c.xMinimum, c.xMaximum, c.columns, c.mapScale, c.horizontalSpacing);
-  map.cellHeightInches = spacingInches(c.yMinimum, c.yMaximum, c.rows, c.mapScale, c.verticalSpacing);
-  map.unitsPerInch = c.mapScale;
-  map.xMinimum = c.xMinimum;
-  map.yMaximum = c.yMaximum;
+  map.cellWidthInches = spacingInches(h.xMinimum, h.xMaximum, h.columns, h.mapScale, h.horizontalSpacing);
+  map.cellHeightInches = spacingInches(h.yMinimum, h.yMaximum, h.rows, h.mapScale, h.verticalSpacing);
+  map.unitsPerInch = h.mapScale;
+  map.xMinimum = h.xMinimum;
+  map.yMaximum = h.yMaximum;
   takeLegend(session, map);
   if (!options.has("--no-lines")) map.contourLines = contourLinesOf(grid);
   if (const std::optional<std::string> points = options.value("--points")) {

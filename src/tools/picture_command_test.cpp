@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "cairo/colour_ramp.h"
-#include "platform/scratch_directory.h"
 #include "support/pdf_words.h"
 #include "support/png_pixels.h"
+#include "support/scratch_directory.h"
 #include "tools/command_table.h"
 #include "tools/exit_status.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace kartovan {
 

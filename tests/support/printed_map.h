@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/main_sequence.h"
-#include "platform/scratch_directory.h"
+#include "support/scratch_directory.h"
 #include "support/test_session.h"
 #include "tools/command_table.h"
 

@@ -1,6 +1,6 @@
-// An output channel that records the bytes it is given, for tests of the
-// print rules. Line ends are carriage return and line feed, as on the
-// printer and in text files.
+// An output channel that records the bytes it is given, for the print
+// rules' tests and for text wanted as a string. Line ends are carriage
+// return and line feed, as on the printer and in text files.
 #pragma once
 
 #include <string>
