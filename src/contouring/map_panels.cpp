@@ -111,6 +111,13 @@ class PanelPass {
     });
   }
 
+  // Reads `count` nodes whose values are not needed, each after the end
+  // test as in next(); false when the file ends before one.
+  bool skip(int count) {
+    int left = count;  // outside the step, so that a retried step goes on from the record that failed
+    return runStep(session_, FailingStep::kReadNodeRecord, [&] { return passNodeRecords(reader_, left); });
+  }
+
   // The final node of a row, read without the end test: a file that ends
   // here fails with error 62.
   MapNode finalNode() {
@@ -233,7 +240,8 @@ class MapDrawing {
     std::string text = "y";
 
     MapNode left;
-    for (Integer i = 0; i < leadIn; ++i) {
+    if (leadIn > 0) {
+      if (!pass.skip(leadIn - 1)) return false;
       const std::optional<MapNode> node = pass.next();
       if (!node) return false;
       left = *node;

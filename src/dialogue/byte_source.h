@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kartovan {
 
@@ -15,6 +16,10 @@ class ByteSource {
   virtual int peek(std::size_t offset = 0) = 0;
   // Moves the read position forward by `count` bytes.
   virtual void advance(std::size_t count = 1) = 0;
+  // The bytes from the read position that the source already holds in
+  // memory, read by nothing (possibly none; a peek makes it hold more).
+  // Valid until the next call on the source.
+  virtual std::string_view buffered() { return {}; }
 };
 
 // A source over bytes held in memory (tests, fuzzing).
@@ -26,6 +31,9 @@ class MemorySource : public ByteSource {
     return at < bytes_.size() ? static_cast<unsigned char>(bytes_[at]) : -1;
   }
   void advance(std::size_t count = 1) override { position_ += count; }
+  std::string_view buffered() override {
+    return position_ < bytes_.size() ? std::string_view(bytes_).substr(position_) : std::string_view();
+  }
 
  private:
   std::string bytes_;

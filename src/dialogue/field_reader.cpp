@@ -1,6 +1,10 @@
 #include "dialogue/field_reader.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "dialogue/number_grammar.h"
+#include "dialogue/plain_record.h"
 #include "dialogue/program_error.h"
 
 namespace kartovan {
@@ -234,6 +238,93 @@ std::string FieldReader::readText() {
   pass.finish();
   field.erase(field.find_last_not_of(' ') + 1);
   return field;
+}
+
+std::string_view FieldReader::plainWindow(std::size_t wanted) {
+  std::string_view bytes = source_.buffered();
+  if (bytes.size() >= wanted) return bytes;
+  source_.peek(wanted - 1);
+  bytes = source_.buffered();
+  if (bytes.size() >= wanted) return bytes;
+  // Fewer bytes held: the end of the file, or a source that holds none.
+  if (bytes.size() >= kPlainBlockWindow || source_.peek(bytes.size()) != kEnd) return {};
+  std::memset(tail_, 0, sizeof tail_);
+  std::memcpy(tail_, bytes.data(), bytes.size());
+  return std::string_view(tail_, sizeof tail_);
+}
+
+void FieldReader::passPlain(std::size_t bytes) {
+  current_ = kNotLookedAt;
+  passed_ = bytes;
+  advancePassed();
+}
+
+// The plain path reads only between records: not at the start of the file
+// (where a byte order mark may stand) and not while empty fields that the
+// end-of-data test passed are still to be read.
+bool FieldReader::betweenPlainRecords() const { return startPassed_ && emptyFieldsAhead_ == 0; }
+
+bool FieldReader::readPlainRecord(Real& number, Integer& integer) {
+  if (!betweenPlainRecords()) return false;
+  const std::string_view bytes = plainWindow(kPlainRecordWindow);
+  if (bytes.empty()) return false;
+  const PlainRecord record = recognizePlainRecord(bytes.data());
+  if (record.length == 0) return false;
+  const std::string_view realText = bytes.substr(0, record.comma);
+  if (record.mantissaEnd == record.comma) {  // no exponent
+    number = plainRecordReal(bytes.data(), record);
+  } else if (realText == std::string_view(lastRealText_, lastRealLength_)) {
+    number = lastReal_;
+  } else {
+    number = plainRecordReal(bytes.data(), record);
+    std::memcpy(lastRealText_, realText.data(), realText.size());
+    lastRealLength_ = realText.size();
+    lastReal_ = number;
+  }
+  integer = plainRecordInteger(bytes.data(), record);
+  passPlain(record.length);
+  return true;
+}
+
+std::size_t FieldReader::skipPlainRecords(std::size_t count) {
+  if (!betweenPlainRecords()) return 0;
+  std::size_t skipped = 0;
+  while (skipped < count) {
+    const std::string_view bytes = plainWindow(kPlainBlockWindow);
+    if (bytes.empty()) break;
+    const char* const first = bytes.data();
+    const char* const end = first + bytes.size();
+    const char* at = first;
+    bool other = false;  // a record in another form ends the passing
+    // Blocks of records while a block's window stays within the bytes
+    // held, then records one by one while a record's window does.
+    while (skipped < count && end - at >= static_cast<std::ptrdiff_t>(kPlainBlockWindow)) {
+      std::size_t length = 0;
+      const std::size_t records = recognizePlainBlock(at, count - skipped, length);
+      if (records == 0) break;
+      at += length;
+      skipped += records;
+    }
+    while (skipped < count && end - at >= static_cast<std::ptrdiff_t>(kPlainRecordWindow)) {
+      const PlainRecord record = recognizePlainRecord(at);
+      if (record.length == 0) {
+        other = true;
+        break;
+      }
+      at += record.length;
+      ++skipped;
+      // Back to blocks as soon as the block test may pass again.
+      if (end - at >= static_cast<std::ptrdiff_t>(kPlainBlockWindow)) {
+        std::size_t length = 0;
+        const std::size_t records = recognizePlainBlock(at, count - skipped, length);
+        at += length;
+        skipped += records;
+      }
+    }
+    passPlain(static_cast<std::size_t>(at - first));
+    if (other || at == first) break;
+  }
+  return skipped;
 }
 
 }  // namespace kartovan

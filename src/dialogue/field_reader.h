@@ -11,8 +11,10 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "dialogue/byte_source.h"
+#include "dialogue/plain_record.h"
 #include "dialogue/real.h"
 
 namespace kartovan {
@@ -53,6 +55,16 @@ class FieldReader {
 
   static constexpr std::size_t kLongestHeaderLine = std::size_t{64} * 1024;
 
+  // A record of a real and an integer in the plain form of the grid-save
+  // writer (dialogue/plain_record.h), read straight from the source's
+  // buffer with the values readNumber and readInteger would give. False,
+  // with nothing read, when the next bytes are in any other form (or the
+  // file has ended): the caller then reads the two fields.
+  bool readPlainRecord(Real& number, Integer& integer);
+  // Passes over up to `count` plain records; returns how many, stopping
+  // before the first one in another form.
+  std::size_t skipPlainRecords(std::size_t count);
+
  private:
   // Within one public call the bytes are looked at through the source at
   // the offset of the bytes passed over so far, and the one under the read
@@ -82,6 +94,13 @@ class FieldReader {
   // or 0 when the line there is no header line.
   std::size_t headerLineLength();
 
+  // The bytes from the read position, at least `wanted` of them (the end of
+  // the file padded with zeros, in tail_); empty when the source does not
+  // hold them in memory.
+  std::string_view plainWindow(std::size_t wanted);
+  bool betweenPlainRecords() const;
+  void passPlain(std::size_t bytes);
+
   static constexpr int kEnd = -1;
   static constexpr int kEndOfFileMark = 0x1A;
   static constexpr int kNotLookedAt = -2;
@@ -93,6 +112,13 @@ class FieldReader {
   bool startPassed_ = false;
   // Empty numeric fields the end-of-data test passed on its way.
   std::size_t emptyFieldsAhead_ = 0;
+  // The last few bytes of the file, padded with zeros.
+  char tail_[kPlainBlockWindow + kPlainRecordWindow] = {};
+  // The last real of a plain record that needed the general conversion
+  // (an exponent form such as 1E+32, which undefined nodes all share).
+  char lastRealText_[kPlainRecordWindow] = {};
+  std::size_t lastRealLength_ = 0;
+  Real lastReal_ = 0;
 };
 
 }  // namespace kartovan

@@ -18,7 +18,7 @@ constexpr long long kExponentClamp = 1000000000000000;
 // Powers of ten that single precision holds exactly.
 constexpr float kExactFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                        1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-constexpr int kMaxExactFloatPower = 10;
+static_assert(sizeof kExactFloatPowers / sizeof kExactFloatPowers[0] == kExactSmallDecimalPower + 1);
 constexpr std::uint32_t kLargest16Bit = 0xFFFF;
 
 bool isSkipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
@@ -36,12 +36,11 @@ Real toReal(NumberScanner::Digits& number, long long exponent, bool& overflow) {
   if (number.count == 0) return 0;
   long long power = number.shift + exponent;
 
-  // Up to 7 digits and a small power: one correctly rounded float operation.
-  if (number.count <= 7 && power >= -kMaxExactFloatPower && power <= kMaxExactFloatPower) {
-    std::int32_t integer = 0;  // below 10^7, exact in a float
+  if (number.count <= kExactSmallDecimalDigits && power >= -kExactSmallDecimalPower &&
+      power <= kExactSmallDecimalPower) {
+    std::int32_t integer = 0;
     for (int i = 0; i < number.count; ++i) integer = integer * 10 + (number.digits[i] - '0');
-    const auto value = static_cast<float>(integer);
-    return power >= 0 ? value * kExactFloatPowers[power] : value / kExactFloatPowers[-power];
+    return exactSmallDecimal(integer, static_cast<int>(power));
   }
 
   // The value lies in [10^(count-1+power), 10^(count+power)).
@@ -174,6 +173,11 @@ ScannedNumber NumberScanner::result() const {
   const Real magnitude = toReal(digits, negativeExponent_ ? -exponent_ : exponent_, result.overflow);
   result.value = negative_ && magnitude != 0 ? -magnitude : magnitude;
   return result;
+}
+
+Real exactSmallDecimal(std::int32_t digits, int power) {
+  const auto value = static_cast<float>(digits);
+  return power >= 0 ? value * kExactFloatPowers[power] : value / kExactFloatPowers[-power];
 }
 
 ScannedNumber scanNumber(std::string_view text) {

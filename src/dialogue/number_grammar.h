@@ -60,6 +60,13 @@ class NumberScanner {
   std::uint32_t radixValue_ = 0;
 };
 
+// Up to this many significant digits (an integer below 10^7, exact in a
+// float) times a power of ten within this range (also exact in a float):
+// one correctly rounded float operation gives the value.
+inline constexpr int kExactSmallDecimalDigits = 7;
+inline constexpr int kExactSmallDecimalPower = 10;
+Real exactSmallDecimal(std::int32_t digits, int power);
+
 // Reads one number from the start of `text` and stops at the first
 // character that cannot continue it.
 ScannedNumber scanNumber(std::string_view text);

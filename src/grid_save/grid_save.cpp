@@ -108,6 +108,7 @@ GridSaveTitleAndHeader readGridSaveHeader(FieldReader& reader) {
 
 NodeRecord readNodeRecord(FieldReader& reader) {
   NodeRecord node;
+  if (reader.readPlainRecord(node.value, node.count)) return node;
   node.value = reader.readNumber();
   node.count = reader.readInteger();
   return node;
@@ -119,6 +120,17 @@ Real xIncrementOf(const GridSaveHeader& header) {
 
 Real yIncrementOf(const GridSaveHeader& header) {
   return checkedQuotient(checkedReal(header.yMaximum - header.yMinimum), static_cast<Real>(header.rows - 1));
+}
+
+bool passNodeRecords(FieldReader& reader, int& left) {
+  while (left > 0) {
+    left -= static_cast<int>(reader.skipPlainRecords(static_cast<std::size_t>(left)));
+    if (left == 0) break;
+    if (reader.atEnd()) return false;
+    readNodeRecord(reader);
+    --left;
+  }
+  return true;
 }
 
 }  // namespace kartovan

@@ -62,6 +62,11 @@ class PosixInputFile : public InputFile {
     position_ += std::min(count, buffer_.size() - position_);
   }
 
+  std::string_view buffered() override {
+    if (!fd_.isOpen()) return {};
+    return std::string_view(buffer_).substr(position_);
+  }
+
   void close() override { fd_.close(OsOperation::kClose); }
 
  private:

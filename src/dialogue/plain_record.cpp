@@ -1,0 +1,280 @@
+#include "dialogue/plain_record.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "dialogue/number_grammar.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kartovan {
+
+namespace {
+
+// The longest plain record.
+constexpr unsigned kLongestPlainRecord = 16;
+// The largest exponent digits, with the digits in front of the point, that
+// keep a magnitude below 10^38.
+constexpr unsigned kLargestPowerOfTen = 38;
+// Without an exponent a real of this many characters stays below 10^12.
+constexpr unsigned kLongestPlainReal = 12;
+constexpr unsigned kLongestPlainInteger = 4;
+
+// One bit per byte of the window: where the byte equals one of the
+// classes below.
+struct ByteClasses {
+  unsigned cr, lf, comma, digit, point, minus, plus, exponent;
+};
+
+#if defined(__SSE2__)
+ByteClasses classify(const char* bytes) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const auto equal = [&](char c) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+  };
+  const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  const auto digit = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset)));
+  return ByteClasses{equal('\r'), equal('\n'), equal(','), digit, equal('.'), equal('-'), equal('+'), equal('E')};
+}
+#else
+ByteClasses classify(const char* bytes) {
+  ByteClasses c{};
+  for (unsigned i = 0; i < kLongestPlainRecord; ++i) {
+    const unsigned bit = 1u << i;
+    switch (bytes[i]) {
+      case '\r': c.cr |= bit; break;
+      case '\n': c.lf |= bit; break;
+      case ',': c.comma |= bit; break;
+      case '.': c.point |= bit; break;
+      case '-': c.minus |= bit; break;
+      case '+': c.plus |= bit; break;
+      case 'E': c.exponent |= bit; break;
+      default:
+        if (bytes[i] >= '0' && bytes[i] <= '9') c.digit |= bit;
+    }
+  }
+  return c;
+}
+#endif
+
+bool atMostOne(unsigned bits) { return (bits & (bits - 1)) == 0; }
+unsigned below(unsigned position) { return (1u << position) - 1; }
+unsigned digitValue(const char* bytes, unsigned at) { return static_cast<unsigned>(bytes[at] - '0'); }
+
+// Prefix parity: bit i is the XOR of bits 0 to i.
+std::uint64_t prefixParity(std::uint64_t bits) {
+  bits ^= bits << 1;
+  bits ^= bits << 2;
+  bits ^= bits << 4;
+  bits ^= bits << 8;
+  bits ^= bits << 16;
+  bits ^= bits << 32;
+  return bits;
+}
+
+// Bit i set where bits i to i + 3 are all set.
+std::uint64_t runsOfFour(std::uint64_t bits) {
+  bits &= bits >> 1;
+  return bits & (bits >> 2);
+}
+
+// Bit i set where bits i to i + 15 are all set.
+std::uint64_t runsOfSixteen(std::uint64_t bits) {
+  bits = runsOfFour(bits);
+  bits &= bits >> 4;
+  return bits & (bits >> 8);
+}
+
+// The number of set bits, without the library call that std::popcount
+// becomes where the processor's instruction is not assumed.
+unsigned countBits(std::uint64_t bits) {
+  bits -= (bits >> 1) & 0x5555555555555555u;
+  bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<unsigned>((bits * 0x0101010101010101u) >> 56);
+}
+
+struct BlockClasses {
+  std::uint64_t cr, lf, comma, digit, realChar;
+};
+
+#if defined(__SSE2__)
+// The classes of 16 bytes, in the low 16 bits of each mask.
+[[gnu::always_inline]] inline BlockClasses classifySixteen(const char* bytes) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const auto bits = [](__m128i m) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
+  const auto inRange = [&](char low, char high) {
+    const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(low));
+    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(high - low))), offset);
+  };
+  return BlockClasses{bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))), bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                      bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))), bits(inRange('0', '9')), bits(inRange('-', '9'))};
+}
+
+[[gnu::always_inline]] inline BlockClasses classifyBlock(const char* bytes) {
+  const BlockClasses a = classifySixteen(bytes);
+  const BlockClasses b = classifySixteen(bytes + 16);
+  const BlockClasses c = classifySixteen(bytes + 32);
+  const BlockClasses d = classifySixteen(bytes + 48);
+  const auto join = [](std::uint64_t w, std::uint64_t x, std::uint64_t y, std::uint64_t z) {
+    return w | (x << 16) | (y << 32) | (z << 48);
+  };
+  return BlockClasses{join(a.cr, b.cr, c.cr, d.cr), join(a.lf, b.lf, c.lf, d.lf),
+                      join(a.comma, b.comma, c.comma, d.comma), join(a.digit, b.digit, c.digit, d.digit),
+                      join(a.realChar, b.realChar, c.realChar, d.realChar)};
+}
+#else
+[[gnu::always_inline]] inline BlockClasses classifyBlock(const char* bytes) {
+  BlockClasses c{};
+  for (unsigned i = 0; i < kPlainBlockWindow; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    const char b = bytes[i];
+    if (b == '\r') c.cr |= bit;
+    if (b == '\n') c.lf |= bit;
+    if (b == ',') c.comma |= bit;
+    if (b >= '0' && b <= '9') c.digit |= bit;
+    if (b >= '-' && b <= '9') c.realChar |= bit;
+  }
+  return c;
+}
+#endif
+
+}  // namespace
+
+std::size_t recognizePlainBlock(const char* bytes, std::size_t limit, std::size_t& length) {
+  const BlockClasses c = classifyBlock(bytes);
+  if (c.lf == 0) return 0;
+  // The records that end within the window, up to and including the last line feed.
+  const auto lastLineFeed = static_cast<unsigned>(63 - std::countl_zero(c.lf));
+  const std::uint64_t records = ~std::uint64_t{0} >> (63 - lastLineFeed);
+  const std::uint64_t lf = c.lf;
+  const std::size_t count = countBits(lf);
+  if (count > limit) return 0;
+  const std::uint64_t cr = c.cr & records;
+  const std::uint64_t comma = c.comma & records;
+
+  // Every line: a real field, one comma, an integer field, CR LF. With
+  // the separators toggling a parity that starts at 0 on the first line,
+  // each comma must turn it to 1 and each line feed back to 0; the bytes
+  // between a comma and its line feed are then the integer field and the CR
+  // right before the line feed, the others the real fields.
+  const std::uint64_t parity = prefixParity(comma | lf);
+  if (((comma & ~parity) | (lf & parity)) != 0) return 0;
+  if (cr != (lf >> 1)) return 0;
+  const std::uint64_t integerBytes = parity & ~comma & ~cr;
+  const std::uint64_t realBytes = ~parity & ~lf & records;
+  const std::uint64_t lineStarts = ((lf << 1) | 1) & records;
+  // Integers: 1 to 4 digits. Reals: nonempty, under 16 bytes of "-", ".",
+  // "/" and digits, which read without an error (no exponent, no other
+  // form; under 10^16 in magnitude).
+  if ((integerBytes & ~c.digit) != 0 || ((comma << 1) & cr) != 0 || (runsOfFour(integerBytes) & (integerBytes >> 4)) != 0) {
+    return 0;
+  }
+  if ((realBytes & ~c.realChar) != 0 || (lineStarts & comma) != 0 || runsOfSixteen(realBytes) != 0) return 0;
+  length = lastLineFeed + 1;
+  return count;
+}
+
+PlainRecord recognizePlainRecord(const char* bytes) {
+  const ByteClasses c = classify(bytes);
+  if (c.cr == 0) return {};
+  const auto end = static_cast<unsigned>(std::countr_zero(c.cr));
+  if (end + 1 >= kLongestPlainRecord || ((c.lf >> (end + 1)) & 1) == 0) return {};
+  const unsigned comma = c.comma & below(end);
+  if (comma == 0 || !atMostOne(comma)) return {};
+  const auto split = static_cast<unsigned>(std::countr_zero(comma));
+
+  // The integer: 1 to 4 digits.
+  const unsigned integerLength = end - split - 1;
+  const unsigned integerBits = below(end) & ~below(split + 1);
+  if (integerLength == 0 || integerLength > kLongestPlainInteger || (c.digit & integerBits) != integerBits) return {};
+
+  // The real: [-]digits[.digits] then, optionally, E, a sign and two digits.
+  const unsigned realBits = below(split);
+  const unsigned exponentMark = c.exponent & realBits;
+  if (!atMostOne(exponentMark)) return {};
+  const unsigned mantissaEnd = exponentMark != 0 ? static_cast<unsigned>(std::countr_zero(exponentMark)) : split;
+  const unsigned mantissa = below(mantissaEnd);
+  const unsigned minus = c.minus & mantissa;
+  const unsigned point = c.point & mantissa;
+  if ((minus & ~1u) != 0 || !atMostOne(point) || (c.plus & mantissa) != 0) return {};
+  if ((c.digit & mantissa) != (mantissa & ~minus & ~point) || (c.digit & mantissa) == 0) return {};
+  if (exponentMark == 0) {
+    if (split > kLongestPlainReal) return {};
+  } else {
+    // "E", a sign and exactly two digits end the real.
+    const unsigned sign = mantissaEnd + 1;
+    if (mantissaEnd + 4 != split || ((c.plus | c.minus) >> sign & 1) == 0 || ((c.digit >> (sign + 1)) & 3) != 3) {
+      return {};
+    }
+    if (bytes[sign] == '+') {
+      const unsigned whole = (point != 0 ? static_cast<unsigned>(std::countr_zero(point)) : mantissaEnd) - (minus & 1);
+      const unsigned power = digitValue(bytes, sign + 1) * 10 + digitValue(bytes, sign + 2);
+      if (whole + power > kLargestPowerOfTen) return {};
+    }
+  }
+  const std::size_t pointAt = point != 0 ? static_cast<std::size_t>(std::countr_zero(point)) : mantissaEnd;
+  return PlainRecord{end + 2, split, pointAt, mantissaEnd};
+}
+
+namespace {
+
+// The number that the `length` (0 to 8) digits at `digits` spell, read 8
+// bytes at a time: the digits are moved to the end of the word, the bytes
+// in front of them become zeros, and pairs, quads and octets of digits are
+// combined by multiplications.
+std::uint64_t digitsValue(const char* digits, std::size_t length) {
+  if (length == 0) return 0;
+  std::uint64_t word = 0;
+  std::memcpy(&word, digits, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  word -= 0x3030303030303030u;
+  word <<= 8 * (8 - length);
+  word = (word * 10) + (word >> 8);
+  word = (((word & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+          (((word >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+         32;
+  return word;
+}
+
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr std::uint64_t kSmallDecimalLimit = 10000000;  // 10^kExactSmallDecimalDigits
+
+}  // namespace
+
+Real plainRecordReal(const char* bytes, PlainRecord record) {
+  // The digits as the number grammar keeps them: leading zeros do not
+  // count, so the number of significant digits is that of the integer the
+  // digits spell; up to 7 of them and a power of ten within 10 make one
+  // exact float operation, as there.
+  const bool negative = bytes[0] == '-';
+  const std::size_t first = negative ? 1 : 0;
+  const std::size_t whole = record.point - first;
+  const std::size_t fraction = record.mantissaEnd > record.point ? record.mantissaEnd - record.point - 1 : 0;
+  if (whole <= 8 && fraction <= 8) {
+    const std::uint64_t digits =
+        digitsValue(bytes + first, whole) * kPowersOfTen[fraction] + digitsValue(bytes + record.point + 1, fraction);
+    if (digits == 0) return 0;
+    int power = -static_cast<int>(fraction);
+    if (record.mantissaEnd < record.comma) {
+      const int exponent = (bytes[record.mantissaEnd + 2] - '0') * 10 + (bytes[record.mantissaEnd + 3] - '0');
+      power += bytes[record.mantissaEnd + 1] == '-' ? -exponent : exponent;
+    }
+    if (digits < kSmallDecimalLimit && power >= -kExactSmallDecimalPower && power <= kExactSmallDecimalPower) {
+      const Real magnitude = exactSmallDecimal(static_cast<std::int32_t>(digits), power);
+      return negative ? -magnitude : magnitude;
+    }
+  }
+  return scanNumber(std::string_view(bytes, record.comma)).value;
+}
+
+Integer plainRecordInteger(const char* bytes, PlainRecord record) {
+  return static_cast<Integer>(digitsValue(bytes + record.comma + 1, record.length - record.comma - 3));
+}
+
+}  // namespace kartovan

@@ -1,0 +1,48 @@
+// The plain form in which the grid-save writer puts a record of a real and
+// an integer: the real (an optional "-", digits with at most one point, an
+// optional exponent "E+dd" or "E-dd"), a comma, the integer (1 to 4
+// digits), a carriage return and a line feed, nothing else. Read as two
+// numeric fields, such a record gives the values below and never an error;
+// recognizing it from a few bytes lets a reader pass over it, or read it,
+// without the byte-by-byte rules that every other form needs.
+#pragma once
+
+#include <cstddef>
+
+#include "dialogue/real.h"
+
+namespace kartovan {
+
+// Bytes that must be readable from the start of a record: the longest
+// plain record (16 bytes) and room for reading its digits 8 at a time.
+inline constexpr std::size_t kPlainRecordWindow = 24;
+
+struct PlainRecord {
+  std::size_t length = 0;       // up to and including the line feed; 0 when the bytes are no plain record
+  std::size_t comma = 0;        // where the comma stands: the real's text is the bytes before it
+  std::size_t point = 0;        // where the real's point stands, or its mantissa's end when it has none
+  std::size_t mantissaEnd = 0;  // where the real's exponent begins, or the comma
+};
+
+// The plain record at the start of `bytes`, of which kPlainRecordWindow are
+// readable (bytes past the end of a file given as 0, which no plain record
+// holds). The real's magnitude is below 10^38, inside the real range.
+PlainRecord recognizePlainRecord(const char* bytes);
+
+// Bytes a block recognition looks at.
+inline constexpr std::size_t kPlainBlockWindow = 64;
+
+// Plain records one after another from `bytes` (the start of a record, with
+// kPlainBlockWindow bytes readable), recognized as a block: every record
+// that ends within the window, when each is a plain record without an
+// exponent and there are no more than `limit` of them. Returns how many
+// and sets `length` to their bytes; 0 when the block does not qualify (the
+// records are then recognized one by one).
+std::size_t recognizePlainBlock(const char* bytes, std::size_t limit, std::size_t& length);
+
+// The record's real, as a numeric field of those bytes gives it.
+Real plainRecordReal(const char* bytes, PlainRecord record);
+// The record's integer.
+Integer plainRecordInteger(const char* bytes, PlainRecord record);
+
+}  // namespace kartovan

@@ -1,0 +1,239 @@
+#include "gridding/grid_save.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialogue/program_error.h"
+#include "platform/posix_file_system.h"
+#include "platform/scratch_directory.h"
+
+namespace kartovan {
+namespace {
+
+// What reading node records gives: the records read (value bits and
+// count), then how the reading ended (the file's end, or an error code).
+struct Reading {
+  std::vector<std::pair<std::uint32_t, int>> records;
+  std::optional<int> error;
+  bool ended = false;
+  bool operator==(const Reading&) const = default;
+};
+
+std::string describe(const Reading& r) {
+  std::ostringstream text;
+  text << r.records.size() << " records";
+  if (r.error) text << ", error " << *r.error;
+  if (r.ended) text << ", ended";
+  return text.str();
+}
+
+// Reads like the contouring: the end test, then a record; every
+// `readEvery`-th record is read with its values and the ones between are
+// passed over (passNodeRecords) unless `general` (every record read field
+// by field with readNumber and readInteger, the reference).
+Reading readRecords(ByteSource& source, bool general, int readEvery) {
+  FieldReader reader(source);
+  Reading reading;
+  try {
+    for (;;) {
+      int left = readEvery - 1;
+      if (general) {
+        for (; left > 0; --left) {
+          if (reader.atEnd()) break;
+          reader.readNumber();
+          reader.readInteger();
+        }
+        if (left > 0 || reader.atEnd()) {
+          reading.ended = true;
+          return reading;
+        }
+        const Real value = reader.readNumber();
+        reading.records.emplace_back(std::bit_cast<std::uint32_t>(value), reader.readInteger());
+      } else {
+        if (!passNodeRecords(reader, left) || reader.atEnd()) {
+          reading.ended = true;
+          return reading;
+        }
+        const NodeRecord node = readNodeRecord(reader);
+        reading.records.emplace_back(std::bit_cast<std::uint32_t>(node.value), node.count);
+      }
+    }
+  } catch (const ProgramError& error) {
+    reading.error = error.code();
+  }
+  return reading;
+}
+
+// The node-record reader, reading every record and passing over records,
+// gives what the general reader gives, errors included.
+void expectSameAsGeneralReader(const std::string& bytes, const std::string& name) {
+  for (int readEvery : {1, 2, 7, 100}) {
+    MemorySource general(bytes);
+    MemorySource fast(bytes);
+    const Reading expected = readRecords(general, true, readEvery);
+    const Reading actual = readRecords(fast, false, readEvery);
+    ASSERT_EQ(actual, expected) << name << ", every " << readEvery << "th record read: " << describe(actual)
+                                << " instead of " << describe(expected);
+  }
+}
+
+// Node records as the writer writes them, of every kind of value.
+std::string writtenRecords(unsigned seed, int count) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> grid(-500.0f, 4000.0f);
+  std::uniform_int_distribution<std::uint32_t> bits(1, 0x7F7FFFFF);
+  std::uniform_int_distribution<int> nodeCount(0, 1000);
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    NodeRecord node{grid(random), static_cast<Integer>(nodeCount(random))};
+    switch (kind(random)) {
+      case 0:
+        node = NodeRecord{kUndefinedNodeValue, 0};
+        break;
+      case 1:  // any exponent
+        node.value = std::bit_cast<float>(bits(random)) * (i % 2 == 0 ? 1.0f : -1.0f);
+        break;
+      case 2:  // whole
+        node.value = static_cast<Real>(static_cast<int>(node.value));
+        break;
+      case 3:  // small, with leading zeros after the point
+        node.value *= 1e-6f;
+        break;
+      default:
+        break;
+    }
+    appendNodeRecord(text, node);
+    text += "\r\n";
+  }
+  return text;
+}
+
+TEST(NodeRecordReading, WrittenRecordsAreReadInThePlainFormAndAsTheGeneralReaderReadsThem) {
+  const std::string records = writtenRecords(1, 5000);
+  expectSameAsGeneralReader(records + "\x1A", "written records");
+  expectSameAsGeneralReader(records + "\x1A" "garbage 1,2\r\n", "written records, bytes after the end mark");
+  expectSameAsGeneralReader(records, "written records without the end mark");
+  for (std::size_t cut : {records.size() - 1, records.size() - 2, records.size() - 5}) {
+    expectSameAsGeneralReader(records.substr(0, cut), "written records cut short");
+  }
+
+  // The fast path is taken: every record of the writer's usual shapes is
+  // plain (shorter than 17 bytes), and is passed over or read as such.
+  std::string usual;
+  for (const NodeRecord node : {NodeRecord{57.31245f, 4}, NodeRecord{kUndefinedNodeValue, 0}, NodeRecord{-0.25f, 1000},
+                                NodeRecord{1234567, 12}, NodeRecord{0.0000001f, 3}, NodeRecord{1.5e37f, 1}}) {
+    appendNodeRecord(usual, node);
+    usual += "\r\n";
+  }
+  for (int repeat = 0; repeat < 5; ++repeat) usual += usual;
+  MemorySource source(usual);
+  FieldReader reader(source);
+  EXPECT_EQ(reader.skipPlainRecords(100), 100u);
+  Real value = 0;
+  Integer count = 0;
+  int plain = 0;
+  while (reader.readPlainRecord(value, count)) ++plain;
+  EXPECT_EQ(plain, 6 * 32 - 100);
+  EXPECT_TRUE(reader.atEnd());
+}
+
+TEST(NodeRecordReading, RecordsInEveryOtherFormAreReadAsTheGeneralReaderReadsThem) {
+  // Each line between plain records: forms the plain path must leave to
+  // the general reader (separators, other number forms, errors) and plain
+  // ones at the edges of what it takes.
+  const char* const lines[] = {
+      "1,2\n",         "1,2\r",           "1,2",            "1 ,2\r\n",        "1, 2\r\n",       " 1,2\r\n",
+      "1,2 \r\n",      "1\t,2\r\n",       "1,2,3\r\n",      "1\r\n2\r\n",      ",5\r\n",         "5,\r\n",
+      ",\r\n",         "\r\n",            "1,9999\r\n",     "1,32767\r\n",     "1,32768\r\n",    "1,99999\r\n",
+      "1,0001\r\n",    "1,-3\r\n",        "1,2.5\r\n",      "1,+2\r\n",        "9E+38,1\r\n",    "1E+38,1\r\n",
+      "1.7E+38,1\r\n", "1.8E+38,1\r\n",   "17E+37,1\r\n",   "0.1E+39,1\r\n",   "1E-45,1\r\n",    "1E-50,1\r\n",
+      "1e+32,0\r\n",   "1D+32,0\r\n",     "1E5,1\r\n",      "1E+5,1\r\n",      "1E+005,1\r\n",   "1E+,1\r\n",
+      "1E,1\r\n",      "E+05,1\r\n",      "&HFFFF,1\r\n",   "&H10000,1\r\n",   "-0,1\r\n",       "-.5,1\r\n",
+      "5.,1\r\n",      ".,1\r\n",         "-,1\r\n",        "1-2,3\r\n",       "1..2,3\r\n",     "1/2,3\r\n",
+      "--5,1\r\n",     "+5,1\r\n",        "5%,1\r\n",       "123456789012345,1\r\n",          "1234567890123456,1\r\n",
+      "12345678,1\r\n", "1.0000000,1\r\n", "0.00000001234,1\r\n",              "99999999999999999999,1\r\n",
+      "-1.234567E-12,999\r\n",            "1,2\r\r\n",       "1,2\n\r\n",
+      "\"1\",2\r\n",    "1,2\x1A\r\n",     "1\x1A",          "\x1A",            "12\n34,5\r\n",    "1,2\r\n\n",
+  };
+  const std::string plain = writtenRecords(2, 40);
+  for (const char* line : lines) {
+    const std::string text(line);
+    expectSameAsGeneralReader(plain + text + plain + "\x1A", "the line " + ::testing::PrintToString(text));
+  }
+  // Lines with a NUL byte, whose length the C string does not give.
+  for (const std::string& text : {std::string("1\0,2\r\n", 6), std::string("1,\0" "2\r\n", 6), std::string("\0" "1,2\r\n", 6)}) {
+    expectSameAsGeneralReader(plain + text + plain + "\x1A", "a line with a NUL byte");
+  }
+}
+
+TEST(NodeRecordReading, MutatedFilesAreReadAsTheGeneralReaderReadsThem) {
+  // Written records with bytes replaced by the ones that matter to the
+  // field rules.
+  const std::string palette = std::string("0123456789,.-+EeD&H \t\r\n\x1A", 25) + std::string(1, '\0');
+  std::mt19937 random(3);
+  const std::string original = writtenRecords(4, 60) + "\x1A";
+  std::uniform_int_distribution<std::size_t> position(0, original.size() - 1);
+  std::uniform_int_distribution<std::size_t> byte(0, palette.size() - 1);
+  for (int file = 0; file < 400; ++file) {
+    std::string mutated = original;
+    for (int change = 0; change < 1 + file % 4; ++change) mutated[position(random)] = palette[byte(random)];
+    expectSameAsGeneralReader(mutated, "mutated file " + std::to_string(file));
+  }
+}
+
+TEST(NodeRecordReading, HandMadeGridSaveFilesAreReadAsTheGeneralReaderReadsThem) {
+  const std::filesystem::path corpus = std::filesystem::path(KARTOVAN_SOURCE_DIR) / "fuzz" / "corpus" / "grid_save";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The node records begin after the title and header lines.
+    std::size_t records = 0;
+    for (int line = 0; line < 2 && records != std::string::npos; ++line) {
+      records = bytes.find('\n', records);
+      if (records != std::string::npos) ++records;
+    }
+    expectSameAsGeneralReader(bytes, entry.path().filename().string() + ", from its start");
+    if (records != std::string::npos) {
+      expectSameAsGeneralReader(bytes.substr(records), entry.path().filename().string() + ", its node records");
+    }
+    ++files;
+  }
+  EXPECT_GE(files, 10);
+}
+
+TEST(NodeRecordReading, AFileReadThroughItsBlocksGivesWhatTheGeneralReaderGives) {
+  // Far more than one block of the file source, so that records and the
+  // windows of the plain path straddle the blocks' ends.
+  ScratchDirectory scratch;
+  const std::string path = scratch / "grid.grd";
+  std::string bytes = writtenRecords(5, 30000);
+  bytes.insert(bytes.size() / 2, "1 ,2\r\n");  // and a record in another form half way
+  bytes += "\x1A";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+  }
+  PosixFileSystem files;
+  for (int readEvery : {1, 13, 2000}) {
+    MemorySource general(bytes);
+    const Reading expected = readRecords(general, true, readEvery);
+    const std::unique_ptr<InputFile> file = files.openForReading(path);
+    const Reading actual = readRecords(*file, false, readEvery);
+    EXPECT_EQ(actual, expected) << "every " << readEvery << "th record read";
+  }
+}
+
+}  // namespace
+}  // namespace kartovan
