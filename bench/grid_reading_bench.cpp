@@ -10,7 +10,7 @@
 
 #include "dialogue/byte_source.h"
 #include "dialogue/field_reader.h"
-#include "gridding/grid_save.h"
+#include "grid_save/grid_save.h"
 
 namespace kartovan {
 namespace {

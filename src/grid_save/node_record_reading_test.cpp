@@ -1,4 +1,4 @@
-#include "gridding/grid_save.h"
+#include "grid_save/grid_save.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 #include "dialogue/program_error.h"
 #include "platform/posix_file_system.h"
-#include "platform/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace kartovan {
 namespace {
