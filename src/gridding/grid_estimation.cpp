@@ -37,7 +37,10 @@ std::size_t automaticThreads(const ProgramState& state, const RowLayout& layout)
                              : std::max<double>(1, state.acceptedCount);
   const double work = std::max<double>(0, state.rows) * static_cast<double>(layout.nodesPerRow()) * perNode;
   if (work < kWorkWorthThreads) return 0;
-  return std::min<std::size_t>(processorsAvailable(), static_cast<std::size_t>(state.rows));
+  // On a single processor a worker would only take turns with the writer.
+  const std::size_t processors = processorsAvailable();
+  if (processors < 2) return 0;
+  return std::min<std::size_t>(processors, static_cast<std::size_t>(state.rows));
 }
 
 class GridWriter {
