@@ -5,10 +5,13 @@
 // writer and read again: the title and the integers come back unchanged,
 // the reals within the 7 significant digits of the record form, and the
 // written file is closed with its end mark.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dialogue/byte_source.h"
 #include "dialogue/device_channel.h"
@@ -88,6 +91,63 @@ void checkRoundTrip(const GridSaveTitleAndHeader& read) {
   for (int i = 0; i < kRealFields; ++i) FUZZ_CHECK(closeTo(field(h, i), field(g, i)));
 }
 
+// The node records read by the node-record reader (plain records straight
+// from the buffer, every second stretch of `stride` records only passed
+// over) and by the general reader field by field: the same values, the same
+// end, the same error.
+void checkSameAsGeneralReader(const std::string& bytes, int stride) {
+  MemorySource generalSource(bytes);
+  MemorySource fastSource(bytes);
+  FieldReader general(generalSource);
+  FieldReader fast(fastSource);
+  int generalError = 0;
+  int fastError = 0;
+  try {
+    readGridSaveHeader(general);
+    readGridSaveHeader(fast);
+  } catch (const ProgramError&) {
+    return;
+  }
+  for (int stretch = 0;; ++stretch) {
+    const bool passOver = stretch % 2 == 1;
+    bool generalEnded = false;
+    bool fastEnded = false;
+    std::vector<std::pair<std::uint32_t, int>> generalRecords, fastRecords;
+    try {
+      for (int i = 0; i < stride && !generalEnded; ++i) {
+        if (general.atEnd()) {
+          generalEnded = true;
+          break;
+        }
+        const Real value = general.readNumber();
+        const Integer count = general.readInteger();
+        if (!passOver) generalRecords.emplace_back(std::bit_cast<std::uint32_t>(value), count);
+      }
+    } catch (const ProgramError& error) {
+      generalError = error.code();
+    }
+    try {
+      if (passOver) {
+        int left = stride;
+        fastEnded = !passNodeRecords(fast, left);
+      } else {
+        for (int i = 0; i < stride; ++i) {
+          if (fast.atEnd()) {
+            fastEnded = true;
+            break;
+          }
+          const NodeRecord node = readNodeRecord(fast);
+          fastRecords.emplace_back(std::bit_cast<std::uint32_t>(node.value), node.count);
+        }
+      }
+    } catch (const ProgramError& error) {
+      fastError = error.code();
+    }
+    FUZZ_CHECK(generalError == fastError && generalEnded == fastEnded && generalRecords == fastRecords);
+    if (generalError != 0 || generalEnded) return;
+  }
+}
+
 }  // namespace
 }  // namespace kartovan::fuzz
 
@@ -116,5 +176,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(isErrorOfReaders(error));
   }
   FUZZ_CHECK(source.position <= size);
+  checkSameAsGeneralReader(std::string(reinterpret_cast<const char*>(data), size), size > 0 ? 1 + data[0] % 8 : 1);
   return 0;
 }

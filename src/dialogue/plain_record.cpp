@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "dialogue/number_grammar.h"
+#include "dialogue/plain_block.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -66,118 +67,55 @@ bool atMostOne(unsigned bits) { return (bits & (bits - 1)) == 0; }
 unsigned below(unsigned position) { return (1u << position) - 1; }
 unsigned digitValue(const char* bytes, unsigned at) { return static_cast<unsigned>(bytes[at] - '0'); }
 
-// Prefix parity: bit i is the XOR of bits 0 to i.
-std::uint64_t prefixParity(std::uint64_t bits) {
-  bits ^= bits << 1;
-  bits ^= bits << 2;
-  bits ^= bits << 4;
-  bits ^= bits << 8;
-  bits ^= bits << 16;
-  bits ^= bits << 32;
-  return bits;
-}
-
-// Bit i set where bits i to i + 3 are all set.
-std::uint64_t runsOfFour(std::uint64_t bits) {
-  bits &= bits >> 1;
-  return bits & (bits >> 2);
-}
-
-// Bit i set where bits i to i + 15 are all set.
-std::uint64_t runsOfSixteen(std::uint64_t bits) {
-  bits = runsOfFour(bits);
-  bits &= bits >> 4;
-  return bits & (bits >> 8);
-}
-
-// The number of set bits, without the library call that std::popcount
-// becomes where the processor's instruction is not assumed.
-unsigned countBits(std::uint64_t bits) {
-  bits -= (bits >> 1) & 0x5555555555555555u;
-  bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
-  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  return static_cast<unsigned>((bits * 0x0101010101010101u) >> 56);
-}
-
-struct BlockClasses {
-  std::uint64_t cr, lf, comma, digit, realChar;
-};
-
 #if defined(__SSE2__)
 // The classes of 16 bytes, in the low 16 bits of each mask.
 [[gnu::always_inline]] inline BlockClasses classifySixteen(const char* bytes) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   const auto bits = [](__m128i m) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
-  const auto inRange = [&](char low, char high) {
-    const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(low));
-    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(high - low))), offset);
-  };
+  const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('-'));
+  const __m128i realChar = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8('9' - '-')), offset);
   return BlockClasses{bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))), bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                      bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))), bits(inRange('0', '9')), bits(inRange('-', '9'))};
+                      bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))), bits(realChar)};
 }
 
-[[gnu::always_inline]] inline BlockClasses classifyBlock(const char* bytes) {
-  const BlockClasses a = classifySixteen(bytes);
-  const BlockClasses b = classifySixteen(bytes + 16);
-  const BlockClasses c = classifySixteen(bytes + 32);
-  const BlockClasses d = classifySixteen(bytes + 48);
-  const auto join = [](std::uint64_t w, std::uint64_t x, std::uint64_t y, std::uint64_t z) {
-    return w | (x << 16) | (y << 32) | (z << 48);
-  };
-  return BlockClasses{join(a.cr, b.cr, c.cr, d.cr), join(a.lf, b.lf, c.lf, d.lf),
-                      join(a.comma, b.comma, c.comma, d.comma), join(a.digit, b.digit, c.digit, d.digit),
-                      join(a.realChar, b.realChar, c.realChar, d.realChar)};
-}
-#else
-[[gnu::always_inline]] inline BlockClasses classifyBlock(const char* bytes) {
-  BlockClasses c{};
-  for (unsigned i = 0; i < kPlainBlockWindow; ++i) {
-    const std::uint64_t bit = std::uint64_t{1} << i;
-    const char b = bytes[i];
-    if (b == '\r') c.cr |= bit;
-    if (b == '\n') c.lf |= bit;
-    if (b == ',') c.comma |= bit;
-    if (b >= '0' && b <= '9') c.digit |= bit;
-    if (b >= '-' && b <= '9') c.realChar |= bit;
+struct BaselineBlock {
+  [[gnu::always_inline]] static BlockClasses classify(const char* bytes) {
+    const BlockClasses a = classifySixteen(bytes);
+    const BlockClasses b = classifySixteen(bytes + 16);
+    const BlockClasses c = classifySixteen(bytes + 32);
+    const BlockClasses d = classifySixteen(bytes + 48);
+    const auto join = [](std::uint64_t w, std::uint64_t x, std::uint64_t y, std::uint64_t z) {
+      return w | (x << 16) | (y << 32) | (z << 48);
+    };
+    return BlockClasses{join(a.cr, b.cr, c.cr, d.cr), join(a.lf, b.lf, c.lf, d.lf),
+                        join(a.comma, b.comma, c.comma, d.comma), join(a.realChar, b.realChar, c.realChar, d.realChar)};
   }
-  return c;
-}
+};
+#else
+struct BaselineBlock {
+  [[gnu::always_inline]] static BlockClasses classify(const char* bytes) {
+    BlockClasses c{};
+    for (unsigned i = 0; i < kPlainBlockWindow; ++i) {
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      const char b = bytes[i];
+      if (b == '\r') c.cr |= bit;
+      if (b == '\n') c.lf |= bit;
+      if (b == ',') c.comma |= bit;
+      if (b >= '-' && b <= '9') c.realChar |= bit;
+    }
+    return c;
+  }
+};
 #endif
 
 }  // namespace
 
 std::size_t recognizePlainBlock(const char* bytes, std::size_t limit, std::size_t& length) {
-  const BlockClasses c = classifyBlock(bytes);
-  if (c.lf == 0) return 0;
-  // The records that end within the window, up to and including the last line feed.
-  const auto lastLineFeed = static_cast<unsigned>(63 - std::countl_zero(c.lf));
-  const std::uint64_t records = ~std::uint64_t{0} >> (63 - lastLineFeed);
-  const std::uint64_t lf = c.lf;
-  const std::size_t count = countBits(lf);
-  if (count > limit) return 0;
-  const std::uint64_t cr = c.cr & records;
-  const std::uint64_t comma = c.comma & records;
-
-  // Every line: a real field, one comma, an integer field, CR LF. With
-  // the separators toggling a parity that starts at 0 on the first line,
-  // each comma must turn it to 1 and each line feed back to 0; the bytes
-  // between a comma and its line feed are then the integer field and the CR
-  // right before the line feed, the others the real fields.
-  const std::uint64_t parity = prefixParity(comma | lf);
-  if (((comma & ~parity) | (lf & parity)) != 0) return 0;
-  if (cr != (lf >> 1)) return 0;
-  const std::uint64_t integerBytes = parity & ~comma & ~cr;
-  const std::uint64_t realBytes = ~parity & ~lf & records;
-  const std::uint64_t lineStarts = ((lf << 1) | 1) & records;
-  // Integers: 1 to 4 digits. Reals: nonempty, under 16 bytes of "-", ".",
-  // "/" and digits, which read without an error (no exponent, no other
-  // form; under 10^16 in magnitude).
-  if ((integerBytes & ~c.digit) != 0 || ((comma << 1) & cr) != 0 || (runsOfFour(integerBytes) & (integerBytes >> 4)) != 0) {
-    return 0;
-  }
-  if ((realBytes & ~c.realChar) != 0 || (lineStarts & comma) != 0 || runsOfSixteen(realBytes) != 0) return 0;
-  length = lastLineFeed + 1;
-  return count;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return recognizePlainBlockAvx2(bytes, limit, length);
+#endif
+  return recognizePlainBlockWith<BaselineBlock>(bytes, limit, length);
 }
 
 PlainRecord recognizePlainRecord(const char* bytes) {
