@@ -249,7 +249,7 @@ std::string_view FieldReader::plainWindow(std::size_t wanted) {
   // Fewer bytes held: the end of the file, or a source that holds none.
   if (bytes.size() >= kPlainBlockWindow || source_.peek(bytes.size()) != kEnd) return {};
   std::memset(tail_, 0, sizeof tail_);
-  std::memcpy(tail_, bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(tail_, bytes.data(), bytes.size());
   return std::string_view(tail_, sizeof tail_);
 }
 
