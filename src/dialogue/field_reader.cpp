@@ -259,13 +259,19 @@ void FieldReader::passPlain(std::size_t bytes) {
   advancePassed();
 }
 
-// The plain path reads only between records: not at the start of the file
-// (where a byte order mark may stand) and not while empty fields that the
-// end-of-data test passed are still to be read.
-bool FieldReader::betweenPlainRecords() const { return startPassed_ && emptyFieldsAhead_ == 0; }
+// The plain path reads past the start of the file (a byte order mark there
+// is passed first) and not while empty fields that the end-of-data test
+// passed are still to be read.
+bool FieldReader::readyForPlainRecords() {
+  if (!startPassed_) {
+    skipStartOfFile();
+    advancePassed();
+  }
+  return emptyFieldsAhead_ == 0;
+}
 
 bool FieldReader::readPlainRecord(Real& number, Integer& integer) {
-  if (!betweenPlainRecords()) return false;
+  if (!readyForPlainRecords()) return false;
   const std::string_view bytes = plainWindow(kPlainRecordWindow);
   if (bytes.empty()) return false;
   const PlainRecord record = recognizePlainRecord(bytes.data());
@@ -287,7 +293,7 @@ bool FieldReader::readPlainRecord(Real& number, Integer& integer) {
 }
 
 std::size_t FieldReader::skipPlainRecords(std::size_t count) {
-  if (!betweenPlainRecords()) return 0;
+  if (!readyForPlainRecords()) return 0;
   std::size_t skipped = 0;
   while (skipped < count) {
     const std::string_view bytes = plainWindow(kPlainBlockWindow);

@@ -98,7 +98,7 @@ class FieldReader {
   // the file padded with zeros, in tail_); empty when the source does not
   // hold them in memory.
   std::string_view plainWindow(std::size_t wanted);
-  bool betweenPlainRecords() const;
+  bool readyForPlainRecords();
   void passPlain(std::size_t bytes);
 
   static constexpr int kEnd = -1;

@@ -124,6 +124,8 @@ TEST(NodeRecordReading, WrittenRecordsAreReadInThePlainFormAndAsTheGeneralReader
   expectSameAsGeneralReader(records + "\x1A", "written records");
   expectSameAsGeneralReader(records + "\x1A" "garbage 1,2\r\n", "written records, bytes after the end mark");
   expectSameAsGeneralReader(records, "written records without the end mark");
+  expectSameAsGeneralReader("\xEF\xBB\xBF" + records, "written records after a byte order mark");
+  expectSameAsGeneralReader("\xEF\xBB" + records, "written records after part of a byte order mark");
   for (std::size_t cut : {records.size() - 1, records.size() - 2, records.size() - 5}) {
     expectSameAsGeneralReader(records.substr(0, cut), "written records cut short");
   }
@@ -165,6 +167,7 @@ TEST(NodeRecordReading, RecordsInEveryOtherFormAreReadAsTheGeneralReaderReadsThe
       "12345678,1\r\n", "1.0000000,1\r\n", "0.00000001234,1\r\n",              "99999999999999999999,1\r\n",
       "-1.234567E-12,999\r\n",            "1,2\r\r\n",       "1,2\n\r\n",
       "\"1\",2\r\n",    "1,2\x1A\r\n",     "1\x1A",          "\x1A",            "12\n34,5\r\n",    "1,2\r\n\n",
+      "1,2\r3,4\r\n",  "1,2\n3,4\r\n",    "NA,1\r\n",       "?,1\r\n",         "1,NA\r\n",       "\xEF\xBB\xBF" "1,2\r\n",
   };
   const std::string plain = writtenRecords(2, 40);
   for (const char* line : lines) {
@@ -174,6 +177,25 @@ TEST(NodeRecordReading, RecordsInEveryOtherFormAreReadAsTheGeneralReaderReadsThe
   // Lines with a NUL byte, whose length the C string does not give.
   for (const std::string& text : {std::string("1\0,2\r\n", 6), std::string("1,\0" "2\r\n", 6), std::string("\0" "1,2\r\n", 6)}) {
     expectSameAsGeneralReader(plain + text + plain + "\x1A", "a line with a NUL byte");
+  }
+}
+
+TEST(NodeRecordReading, EmptyLinesPassedByTheEndOfDataTestAreStillReadFirst) {
+  // The end-of-data test passes empty lines and counts the empty fields
+  // they stand for; those are read before any plain record after them.
+  const std::string bytes = "\r\n\n57.5,3\r\n12.25,4\r\n" + writtenRecords(6, 20) + "\x1A";
+  MemorySource generalSource(bytes);
+  MemorySource fastSource(bytes);
+  FieldReader general(generalSource);
+  FieldReader fast(fastSource);
+  ASSERT_FALSE(general.atEndOfData());
+  ASSERT_FALSE(fast.atEndOfData());
+  for (int record = 0; record < 12; ++record) {
+    const Real value = general.readNumber();
+    const Integer count = general.readInteger();
+    const NodeRecord node = readNodeRecord(fast);
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(node.value), std::bit_cast<std::uint32_t>(value)) << "record " << record;
+    ASSERT_EQ(node.count, count) << "record " << record;
   }
 }
 
