@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/byte_source.h"
+#include "dialogue/field_reader.h"
 #include "dialogue/free_format.h"
 #include "dialogue/number_grammar.h"
+#include "grid_save/grid_save.h"
 
 namespace kartovan {
 namespace {
@@ -85,6 +88,27 @@ void BM_ScanRecordNumbers(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ScanRecordNumbers);
+
+// Node records read back through the file fields, as every map panel reads
+// its grid-save file.
+void BM_ReadNodeRecords(benchmark::State& state) {
+  const std::vector<Real> values = gridValues(1 << 16);
+  std::string file;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    appendNodeRecord(file, NodeRecord{values[i], static_cast<Integer>(i % 32)});
+    file += "\r\n";
+  }
+  for (auto _ : state) {
+    MemorySource source(file);
+    FieldReader reader(source);
+    Real sum = 0;
+    while (!reader.atEnd()) sum += readNodeRecord(reader).value;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
+}
+BENCHMARK(BM_ReadNodeRecords)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kartovan

@@ -32,7 +32,7 @@ int hexDigitValue(int c) {
 }
 
 // digits x 10^exponent rounded to a float; `overflow` when it reaches 2^127.
-Real toReal(NumberScanner::Digits& number, long long exponent, bool& overflow) {
+Real toReal(const NumberScanner::Digits& number, long long exponent, bool& overflow) {
   if (number.count == 0) return 0;
   long long power = number.shift + exponent;
 
@@ -50,13 +50,12 @@ Real toReal(NumberScanner::Digits& number, long long exponent, bool& overflow) {
   }
   if (number.count + power <= -38) return 0;  // below the smallest normal float
 
-  if (number.droppedNonzero) {
-    number.digits[number.count++] = '1';
-    --power;
-  }
+  // A dropped nonzero digit stands behind the kept ones as a sticky 1.
+  const bool sticky = number.droppedNonzero;
+  if (sticky) --power;
   // Digits and an exponent, without a decimal point, read the same in every locale.
   char text[NumberScanner::Digits::kKept + 24];
-  std::snprintf(text, sizeof text, "%.*se%lld", number.count, number.digits, power);
+  std::snprintf(text, sizeof text, "%.*s%se%lld", number.count, number.digits, sticky ? "1" : "", power);
   const float value = std::strtof(text, nullptr);
   if (!fitsRealRange(value)) {
     overflow = true;
@@ -83,8 +82,13 @@ void NumberScanner::Digits::add(int digit, bool afterPoint) {
 }
 
 bool NumberScanner::take(char c) {
-  if (isSkipped(c)) return state_ != State::kStopped;
   const int ch = static_cast<unsigned char>(c);
+  if (state_ == State::kMantissa && isDigit(ch)) {  // most characters of most numbers
+    digits_.add(ch, sawPoint_);
+    sawDigit_ = true;
+    return true;
+  }
+  if (isSkipped(c)) return state_ != State::kStopped;
   switch (state_) {
     case State::kStart:
       if (ch == '&') {
@@ -169,8 +173,7 @@ ScannedNumber NumberScanner::result() const {
     return result;
   }
   if (!sawDigit_) return result;
-  Digits digits = digits_;
-  const Real magnitude = toReal(digits, negativeExponent_ ? -exponent_ : exponent_, result.overflow);
+  const Real magnitude = toReal(digits_, negativeExponent_ ? -exponent_ : exponent_, result.overflow);
   result.value = negative_ && magnitude != 0 ? -magnitude : magnitude;
   return result;
 }

@@ -37,7 +37,7 @@ class NumberScanner {
     // this, so the kept digits plus one sticky digit for the dropped ones
     // round exactly as the full string.
     static constexpr int kKept = 120;
-    char digits[kKept + 1];
+    char digits[kKept];
     int count = 0;
     bool droppedNonzero = false;
     long long shift = 0;
