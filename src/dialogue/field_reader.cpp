@@ -137,7 +137,12 @@ int FieldReader::skipHeaderLines() {
   Pass pass(*this);
   int lines = 0;
   if (emptyFieldsAhead_ == 0) {
-    for (std::size_t length = headerLineLength(); length > 0; length = headerLineLength()) {
+    for (;;) {
+      // Each line is looked at from the source's own position, so the
+      // look-ahead never reaches beyond one header line's length.
+      advancePassed();
+      std::size_t length = headerLineLength();
+      if (length == 0) break;
       for (; length > 0; --length) skip();
       ++lines;
     }

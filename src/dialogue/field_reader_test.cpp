@@ -128,22 +128,27 @@ TEST(FieldReaderEnd, TheEndOfDataPassesTheEmptyLinesBeforeMoreData) {
   EXPECT_TRUE(reader.atEndOfData());
 }
 
-// Bytes made as they are asked for: `count` copies of `filler`, then `tail`.
-// It fails a look further ahead of the read position than `window`, so a
-// reader that held what it passed would be caught.
+// Bytes made as they are asked for: `head`, `count` copies of `filler`, then
+// `tail`. It fails a look further ahead of the read position than `window`,
+// so a reader that held what it passed would be caught.
 class EndlessSource : public ByteSource {
  public:
+  EndlessSource(std::string head, std::size_t count, char filler, std::string tail, std::size_t window)
+      : head_(std::move(head)), count_(count), filler_(filler), tail_(std::move(tail)), window_(window) {}
   EndlessSource(std::size_t count, char filler, std::string tail, std::size_t window)
-      : count_(count), filler_(filler), tail_(std::move(tail)), window_(window) {}
+      : EndlessSource("", count, filler, std::move(tail), window) {}
   int peek(std::size_t offset) override {
     if (offset > window_) ADD_FAILURE() << "looked " << offset << " bytes ahead";
-    const std::size_t at = position_ + offset;
+    std::size_t at = position_ + offset;
+    if (at < head_.size()) return static_cast<unsigned char>(head_[at]);
+    at -= head_.size();
     if (at < count_) return static_cast<unsigned char>(filler_);
     return at - count_ < tail_.size() ? static_cast<unsigned char>(tail_[at - count_]) : -1;
   }
   void advance(std::size_t count) override { position_ += count; }
 
  private:
+  std::string head_;
   std::size_t count_;
   char filler_;
   std::string tail_;
@@ -185,6 +190,15 @@ TEST(FieldReaderMemory, LongRunsArePassedWithoutHoldingThem) {
     EXPECT_EQ(reader.readText().size(), 255u);
     const NumericField rest = reader.readNumericField();
     EXPECT_TRUE(rest.missing);
+    EXPECT_EQ(reader.readNumber(), 1);
+  }
+  {
+    // Many short header lines, then one as long as a header line may be.
+    std::string headers;
+    for (int i = 0; i < 5000; ++i) headers += "x y z\r\n";
+    EndlessSource source(headers, FieldReader::kLongestHeaderLine - 2, 'x', "\r\n1 2 3", kWindow);
+    FieldReader reader(source);
+    EXPECT_EQ(reader.skipHeaderLines(), 5001);
     EXPECT_EQ(reader.readNumber(), 1);
   }
 }
