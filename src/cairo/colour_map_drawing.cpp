@@ -38,7 +38,7 @@ std::size_t longestLine(const ColourMap& map) {
 
 std::string numberText(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
+  std::snprintf(text, sizeof text, "%.10g", value);
   return text;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/picture_command.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "dialogue/field_reader.h"
 #include "dialogue/recording_channel.h"
 #include "grid_save/grid_save.h"
+#include "points/control_point_loading.h"
+#include "projection/coordinate_conversion.h"
 #include "tools/contour_levels_of_grid.h"
 #include "tools/output_options.h"
 #include "tools/picture_output.h"
@@ -25,7 +28,7 @@ namespace {
 
 const OptionSpec kPictureOptions[] = {
     kOutputOption,
-    {"--points", "", 1, "FILE", "control points (X Y Z, in the grid's coordinates) to post as dots", "none"},
+    {"--points", "", 1, "FILE", "the control point file to post as dots (converted as the grid was)", "none"},
     kDpiOption,
     {"--no-lines", "", 0, "", "leave out the contour lines", "lines at the map's levels, with GDAL"},
 };
@@ -96,18 +99,24 @@ std::vector<std::vector<MapPoint>> contourLinesOf([[maybe_unused]] const std::st
   return lines;
 }
 
+// The control points of a control point file by the program's own rules
+// (header lines passed, at most the first 1000 accepted), converted by the
+// grid's projection when it has one, so they stand where gridding put them.
 std::vector<MapPoint> readPoints(Session& session, const std::string& path) {
-  std::vector<MapPoint> points;
+  ProgramState& state = session.state;
+  state.minimumX = state.minimumY = -std::numeric_limits<Real>::max();
+  state.maximumX = state.maximumY = std::numeric_limits<Real>::max();
   const std::unique_ptr<InputFile> file = session.devices.fileSystem.openForReading(path);
   FieldReader reader(*file);
-  while (!reader.atEndOfData()) {
-    MapPoint point;
-    point.x = reader.readNumber();
-    point.y = reader.readNumber();
-    reader.readNumber();
-    points.push_back(point);
-  }
+  loadControlPoints(state, reader);
   file->close();
+  if (isProjectionOption(state.contouring.header.projectionOption)) {
+    state.projectionOption = state.contouring.header.projectionOption;
+    state.centralMeridian = state.contouring.header.centralMeridian;
+    projectControlPoints(session);
+  }
+  std::vector<MapPoint> points;
+  for (Integer i = 1; i <= state.acceptedCount; ++i) points.push_back(MapPoint{state.x[i], state.y[i]});
   return points;
 }
 

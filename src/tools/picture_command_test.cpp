@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cairo/colour_ramp.h"
+#include "projection/utm.h"
 #include "support/pdf_words.h"
 #include "support/png_pixels.h"
 #include "support/scratch_directory.h"
@@ -63,6 +64,29 @@ TEST(PictureCommand, CellsHaveTheirClassColoursUndefinedIsGreyAndPointsAreDots) 
   }
   EXPECT_EQ(pixelAt(pixels, kMapCorner + 0.5 * kCell, kMapCorner + 1.5 * kCell, 300), 0x000000u);
   EXPECT_EQ(pixelAt(pixels, kMapCorner + 1.5 * kCell, kMapCorner + 1.5 * kCell, 300), classColour(5));
+}
+
+// A grid made through the UTM conversion: the points of the control point
+// file (latitude, longitude, Z) are converted as gridding converted them.
+TEST(PictureCommand, PointsOfAProjectedGridArePostedWhereGriddingPutThem) {
+  const PlanePoint centre = projectUtm(40, -99, -99);
+  const auto text = [](double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.9g", value);
+    return std::string(buffer);
+  };
+  // Two nodes a side, 2000 m apart around the point, at 20000 m per inch: cells of 0.1 inch.
+  const std::string header = text(centre.x - 1000) + "," + text(centre.x + 1000) + "," + text(centre.y - 1000) + "," +
+                             text(centre.y + 1000) + ",0,20,20000,1,-99,0,0,0,0,2,0,2,1,2,2000,0,10,10";
+  ScratchDirectory dir;
+  const std::string grid = dir.write("g.grd", "\"UTM\"\r\n" + header + "\r\n5,1\r\n5,1\r\n5,1\r\n5,1\r\n\x1A");
+  const std::string points = dir.write("p.txt", "lat lon z\r\n40 -99 5\r\n");
+  ASSERT_EQ(run({"picture", grid, "-o", dir / "map.png", "--dpi", "300", "--points", points, "--no-lines"}).status,
+            kSucceeded);
+  const PngPixels pixels = readPng(ScratchDirectory::contentOf(dir / "map.png"));
+  ASSERT_GT(pixels.width, 0);
+  EXPECT_EQ(pixelAt(pixels, kMapCorner + kCell, kMapCorner + kCell, 300), 0x000000u);
+  EXPECT_EQ(pixelAt(pixels, kMapCorner + 0.3 * kCell, kMapCorner + 0.3 * kCell, 300), classColour(5));
 }
 
 TEST(PictureCommand, ThePdfIsAtTheGridsMapScale) {
