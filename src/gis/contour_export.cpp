@@ -207,7 +207,10 @@ Dataset generate(const NodeGrid& grid, const ContourExport& request, const std::
   }
   if (levels.empty()) return memory;  // a grid without a defined node
   std::string list;
-  for (const double level : levels) list += (list.empty() ? "" : ",") + exactText(level);
+  for (const double level : levels) {
+    if (!list.empty()) list += ',';
+    list += exactText(level);
+  }
   options.add("FIXED_LEVELS", list);
   options.add("NODATA", exactText(kNoDataValue));
   const NodeRaster raster(grid, std::nullopt);

@@ -28,8 +28,9 @@ std::string stemOf(const std::string& path) {
 std::string temporaryStemBeside(const std::string& destination) {
   static std::atomic<int> serial{0};
   const std::filesystem::path path(destination);
-  const std::string name = "." + path.stem().string() + ".partial-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(serial++);
+  std::string name = ".";
+  name += path.stem().string();
+  name += ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
   return (path.parent_path() / name).string();
 }
 

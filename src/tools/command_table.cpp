@@ -45,14 +45,24 @@ const Command* findCommand(std::string_view name) {
 std::string optionLabel(const OptionSpec& option) {
   std::string label = option.shortName.empty() ? "    " : std::string(option.shortName) + ", ";
   label += option.name;
-  if (!option.valueNames.empty()) label += " " + std::string(option.valueNames);
+  if (!option.valueNames.empty()) {
+    label += ' ';
+    label += option.valueNames;
+  }
   return label;
 }
 
 void appendOption(std::string& text, const OptionSpec& option) {
   constexpr std::size_t kHelpColumn = 34;
-  std::string line = "  " + optionLabel(option);
-  line += line.size() + 2 <= kHelpColumn ? std::string(kHelpColumn - line.size(), ' ') : "\n" + std::string(kHelpColumn, ' ');
+  std::string line = "  ";
+  line += optionLabel(option);
+  // The help text starts at one column, on the next line for a long label.
+  if (line.size() + 2 <= kHelpColumn) {
+    line.append(kHelpColumn - line.size(), ' ');
+  } else {
+    line += '\n';
+    line.append(kHelpColumn, ' ');
+  }
   line += option.help;
   if (!option.byDefault.empty()) line += " (default: " + std::string(option.byDefault) + ")";
   text += line + "\n";
@@ -118,7 +128,10 @@ std::span<const Command> commandTable() {
 std::string commandHelp(const Command& command) {
   std::string text = "Usage: " + std::string(kProgram) + " " + std::string(command.name) + " " +
                      std::string(command.synopsis) + "\n" + std::string(command.summary) + ".\n";
-  if (!command.details.empty()) text += "\n" + std::string(command.details);
+  if (!command.details.empty()) {
+    text += '\n';
+    text += command.details;
+  }
   text += "\nOptions:\n";
   for (const OptionSpec& option : command.options) appendOption(text, option);
   appendOption(text, kHelpOption);
@@ -137,7 +150,10 @@ std::string programHelp() {
     name.resize(std::max<std::size_t>(name.size() + 2, 10), ' ');
     text += "  " + name + std::string(command.summary) + "\n";
   }
-  for (const Command& command : commandTable()) text += "\n" + commandHelp(command);
+  for (const Command& command : commandTable()) {
+    text += '\n';
+    text += commandHelp(command);
+  }
   if (!kHasDrawingCommands) text += "\nBuilt without cairo: no preview and picture subcommands.\n";
   text += "\n" + std::string(kExitStatuses);
   return text;
