@@ -3,9 +3,11 @@
 # printer's bytes to the print spooler's clients found on the search path.
 # Stand-in `lpstat` and `lp` capture the jobs; together they must hold the
 # set-up, the map exactly as a text file gets it (without the file's end
-# mark) and the reset. A spooler without a default destination, or with no
+# mark) and the reset, and equal the printer stream kartovan-tools writes
+# with map --printer. A spooler without a default destination, or with no
 # clients at all, leaves the device unavailable.
 BINARY=$(realpath "$1")
+TOOLS=$(realpath "$3")
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 failures=0
@@ -60,6 +62,8 @@ printf ' y\rG.GRD\rMAP.TXT\ry\r\r ' | (cd "$WORK" && timeout 20 "$BINARY") > /de
 } > "$WORK/expected"
 cat "$WORK/bin/job1" "$WORK/bin/job2" > "$WORK/spooled"
 cmp -s "$WORK/expected" "$WORK/spooled" || fail "the spooled bytes differ from the printer's: $(cmp "$WORK/expected" "$WORK/spooled")"
+"$TOOLS" map "$WORK/G.GRD" -o "$WORK/tools.prn" --printer || fail "kartovan-tools map --printer"
+cmp -s "$WORK/tools.prn" "$WORK/spooled" || fail "the spooled bytes differ from map --printer's"
 
 # No default destination, or no spooler at all: error 68 as before.
 echo "no system default destination" > "$WORK/bin/report"
