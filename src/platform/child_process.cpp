@@ -1,6 +1,8 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <time.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,6 +10,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "dialogue/run_control.h"
@@ -72,29 +75,66 @@ class SpawnSetup {
   posix_spawnattr_t attributes_;
 };
 
-// The child's exit. An interrupt signal meanwhile stops the child first, so
-// that no half-fed job goes on, and then unwinds as every interrupt does.
-std::optional<int> waitForExit(pid_t pid) {
+using Clock = std::chrono::steady_clock;
+
+// Stops the child at once and reaps it.
+void stop(pid_t pid) {
+  ::kill(pid, SIGKILL);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return std::nullopt;
-    if (pendingInterrupt() != 0) {
-      ::kill(pid, SIGTERM);
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      throwIfInterrupted();
-    }
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return std::nullopt;
 }
 
+// An interrupt signal stops the child first, so that no half-fed job goes
+// on, and then unwinds as every interrupt does.
 void stopOnInterrupt(pid_t pid) {
   if (pendingInterrupt() == 0) return;
-  ::kill(pid, SIGTERM);
-  waitForExit(pid);
+  stop(pid);
   throwIfInterrupted();
 }
+
+// The milliseconds left before `deadline`, at least 0.
+int millisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(std::min<long long>(left, 60'000));
+}
+
+// Waits until `fd` is ready for `events`; false when the deadline passed.
+bool waitForDescriptor(pid_t pid, int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    if (Clock::now() >= deadline) return false;
+    pollfd watch{fd, events, 0};
+    const int ready = ::poll(&watch, 1, millisecondsLeft(deadline));
+    if (ready > 0) return true;
+    if (ready < 0 && errno == EINTR) stopOnInterrupt(pid);
+    if (ready < 0 && errno != EINTR) return true;  // the read or write reports it
+  }
+}
+
+// The child's exit status, nothing when a signal ended it; the child is
+// stopped when the deadline passes.
+ProgramExit waitForExit(pid_t pid, Clock::time_point deadline) {
+  ProgramExit exit;
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      if (WIFEXITED(status)) exit.status = WEXITSTATUS(status);
+      return exit;
+    }
+    if (done < 0 && errno != EINTR) return exit;
+    if (Clock::now() >= deadline) {
+      stop(pid);
+      exit.timedOut = true;
+      return exit;
+    }
+    stopOnInterrupt(pid);
+    const timespec pause{0, 10'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+void makeNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 // Holds SIGPIPE off this thread while it writes to a child that may have
 // stopped reading, so the write fails with EPIPE instead of ending the
@@ -128,7 +168,9 @@ class BrokenPipeGuard {
 
 }  // namespace
 
-std::optional<ProgramExit> runWithInput(const std::vector<std::string>& arguments, std::string_view input) {
+std::optional<ProgramExit> runWithInput(const std::vector<std::string>& arguments, std::string_view input,
+                                        std::chrono::milliseconds timeLimit) {
+  const Clock::time_point deadline = Clock::now() + timeLimit;
   std::optional<Pipe> in = makePipe();
   if (!in) return std::nullopt;
   SpawnSetup setup;
@@ -138,6 +180,7 @@ std::optional<ProgramExit> runWithInput(const std::vector<std::string>& argument
   const std::optional<pid_t> pid = setup.start(arguments);
   in->readEnd = FileDescriptor();
   if (!pid) return std::nullopt;
+  makeNonBlocking(in->writeEnd.get());
 
   // A program that stops reading early (EPIPE) has said what it will say
   // through its exit status.
@@ -149,6 +192,11 @@ std::optional<ProgramExit> runWithInput(const std::vector<std::string>& argument
         input.remove_prefix(static_cast<std::size_t>(written));
       } else if (written < 0 && errno == EINTR) {
         stopOnInterrupt(*pid);
+      } else if (written < 0 && errno == EAGAIN) {
+        if (!waitForDescriptor(*pid, in->writeEnd.get(), POLLOUT, deadline)) {
+          stop(*pid);
+          return ProgramExit{std::nullopt, {}, true};
+        }
       } else {
         if (written < 0 && errno == EPIPE) guard.noteBroken();
         break;
@@ -156,10 +204,11 @@ std::optional<ProgramExit> runWithInput(const std::vector<std::string>& argument
     }
   }
   in->writeEnd = FileDescriptor();
-  return ProgramExit{waitForExit(*pid), {}};
+  return waitForExit(*pid, deadline);
 }
 
-std::optional<ProgramExit> runForOutput(const std::vector<std::string>& arguments) {
+std::optional<ProgramExit> runForOutput(const std::vector<std::string>& arguments, std::chrono::milliseconds timeLimit) {
+  const Clock::time_point deadline = Clock::now() + timeLimit;
   std::optional<Pipe> out = makePipe();
   if (!out) return std::nullopt;
   SpawnSetup setup;
@@ -172,20 +221,27 @@ std::optional<ProgramExit> runForOutput(const std::vector<std::string>& argument
   const std::optional<pid_t> pid = setup.start(arguments);
   out->writeEnd = FileDescriptor();
   if (!pid) return std::nullopt;
+  makeNonBlocking(out->readEnd.get());
 
-  ProgramExit result;
+  std::string output;
   char chunk[4096];
   for (;;) {
     const ssize_t got = ::read(out->readEnd.get(), chunk, sizeof chunk);
     if (got > 0) {
-      result.output.append(chunk, static_cast<std::size_t>(got));
+      output.append(chunk, static_cast<std::size_t>(got));
     } else if (got < 0 && errno == EINTR) {
       stopOnInterrupt(*pid);
+    } else if (got < 0 && errno == EAGAIN) {
+      if (!waitForDescriptor(*pid, out->readEnd.get(), POLLIN, deadline)) {
+        stop(*pid);
+        return ProgramExit{std::nullopt, std::move(output), true};
+      }
     } else {
       break;
     }
   }
-  result.status = waitForExit(*pid);
+  ProgramExit result = waitForExit(*pid, deadline);
+  result.output = std::move(output);
   return result;
 }
 

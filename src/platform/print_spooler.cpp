@@ -20,19 +20,20 @@ bool namesADefaultDestination(std::string_view statusReport) {
   return name.find_first_of(" \t") == std::string_view::npos;
 }
 
-PrintSpooler::PrintSpooler(std::string statusClient, std::string submitClient)
-    : statusClient_(std::move(statusClient)), submitClient_(std::move(submitClient)) {}
+PrintSpooler::PrintSpooler(std::string statusClient, std::string submitClient, std::chrono::milliseconds timeLimit)
+    : statusClient_(std::move(statusClient)), submitClient_(std::move(submitClient)), timeLimit_(timeLimit) {}
 
 bool PrintSpooler::hasDefaultDestination() const {
-  const std::optional<ProgramExit> report = runForOutput({statusClient_, "-d"});
-  return report && report->status == 0 && namesADefaultDestination(report->output);
+  const std::optional<ProgramExit> report = runForOutput({statusClient_, "-d"}, timeLimit_);
+  return report && !report->timedOut && report->status == 0 && namesADefaultDestination(report->output);
 }
 
 void PrintSpooler::submitRawJob(std::string_view job) const {
   // -s keeps the client's "request id" line off the screen, -o raw keeps
   // the spooler's filters away from the printer's escape sequences.
-  const std::optional<ProgramExit> submitted = runWithInput({submitClient_, "-s", "-o", "raw"}, job);
+  const std::optional<ProgramExit> submitted = runWithInput({submitClient_, "-s", "-o", "raw"}, job, timeLimit_);
   if (!submitted) throw ProgramError(error_code::kDeviceUnavailable);
+  if (submitted->timedOut) throw ProgramError(error_code::kDeviceTimeout);
   if (submitted->status != 0) throw ProgramError(error_code::kDeviceFault);
 }
 

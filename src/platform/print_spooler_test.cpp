@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <string>
 
 #include "dialogue/program_error.h"
@@ -69,6 +70,24 @@ TEST(PrintSpoolerTest, ClientFailuresBecomeThePrintersErrorCodes) {
   early.write("lp", "#!/bin/sh\nexit 2\n");
   ::chmod((early / "lp").c_str(), 0755);
   EXPECT_EQ(codeOf([&] { PrintSpooler(early / "lpstat", early / "lp").submitRawJob(std::string(4 << 20, 'x')); }), 25);
+}
+
+// A client that hangs (a scheduler that does not answer) is stopped at the
+// time limit: the status client names no destination, the submit client is
+// a printer that is not ready, whether it hangs before reading its job or
+// after.
+TEST(PrintSpoolerTest, ClientsThatHangAreStoppedAtTheTimeLimit) {
+  using namespace std::chrono_literals;
+  ScratchDirectory dir;
+  dir.write("lpstat", "#!/bin/sh\nexec sleep 30\n");
+  dir.write("lp", "#!/bin/sh\nexec sleep 30\n");
+  dir.write("lp-reads", "#!/bin/sh\ncat > /dev/null\nexec sleep 30\n");
+  for (const char* name : {"lpstat", "lp", "lp-reads"}) ::chmod((dir / name).c_str(), 0755);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(PrintSpooler(dir / "lpstat", dir / "lp", 300ms).hasDefaultDestination());
+  EXPECT_EQ(codeOf([&] { PrintSpooler(dir / "lpstat", dir / "lp", 300ms).submitRawJob(std::string(4 << 20, 'x')); }), 24);
+  EXPECT_EQ(codeOf([&] { PrintSpooler(dir / "lpstat", dir / "lp-reads", 300ms).submitRawJob("map\r\n"); }), 24);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
 }  // namespace
