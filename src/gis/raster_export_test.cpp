@@ -1,12 +1,16 @@
 #include "gis/raster_export.h"
 
 #include <gdal.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "gis/gdal_support.h"
@@ -117,6 +121,34 @@ TEST(RasterExport, AFailedExportLeavesTheDestinationAsItWasAndNoTemporaryFile) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(scratch / "")) files += entry.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+TEST(RasterExport, ALinkKeepsItsLinkAndAFifoIsWrittenInPlace) {
+  ScratchDirectory scratch;
+  const NodeGrid grid = nodeGridFromBytes(skippedColumnsGrid());
+  const std::string real = scratch.write("real.tif", "old");
+  std::filesystem::create_symlink(real, scratch / "link.tif");
+  exportRaster(grid, {scratch / "link.tif", "", ""});
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch / "link.tif"));
+  EXPECT_EQ(readBack(real).columns, 8);
+
+  const std::string fifo = scratch / "fifo.tif";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Opened for reading first, so that the export's open for writing does not wait.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  exportRaster(grid, {fifo, "", ""});
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(got));
+  ::close(reader);
+  struct stat status {};
+  ASSERT_EQ(::stat(fifo.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the FIFO was replaced";
+  EXPECT_EQ(bytes.substr(0, 4), std::string("II*\0", 4)) << "the FIFO got no GeoTIFF";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch / "")) files += !entry.is_fifo();
+  EXPECT_EQ(files, 2) << "real.tif and link.tif, and no temporary file";
 }
 
 }  // namespace

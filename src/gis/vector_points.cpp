@@ -84,7 +84,8 @@ Coordinates coordinatesOf(OGRLayerH layer, const VectorPointFields& fields, cons
 }
 
 // A field's value: text by the control point files' number rule, numbers
-// rounded to single precision; nothing when the field is empty.
+// rounded to single precision; nothing when the field is empty or its text
+// is no number at all (NA, NaN, -), a missing value as in a control point file.
 std::optional<Real> fieldValue(OGRFeatureH feature, int index) {
   if (!OGR_F_IsFieldSetAndNotNull(feature, index)) return std::nullopt;
   const OGRFieldType type = OGR_Fld_GetType(OGR_F_GetFieldDefnRef(feature, index));
@@ -95,7 +96,9 @@ std::optional<Real> fieldValue(OGRFeatureH feature, int index) {
   if (text.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
   MemorySource bytes(text);
   FieldReader reader(bytes);
-  return reader.readNumber();
+  const NumericField field = reader.readNumericField();
+  if (field.missing) return std::nullopt;
+  return field.value;
 }
 
 class PointReader {

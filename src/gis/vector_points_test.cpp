@@ -143,14 +143,17 @@ TEST_F(VectorPoints, GeographicPointsGoInLatitudeFirstForAConversion) {
 }
 
 TEST_F(VectorPoints, RowsWithoutAValueAreReadButNeverAccepted) {
-  const std::string csv = scratch.write("gaps.csv", "x,y,z\n1,2,3\n4,5,\n,7,8\n9,10,11\n");
-  ProgramState state = limited();
-  state.minimumX = state.minimumY = -1e32f;
-  state.maximumX = state.maximumY = 1e32f;
-  loadVectorPoints(state, csv, {});
-  EXPECT_EQ(state.readCount, 4);
-  EXPECT_EQ(state.acceptedCount, 2);
-  EXPECT_EQ(state.z[2], 11);
+  // Empty, and text that is no number at all, as the control point files' missing values.
+  for (const std::string missing : {"", "NA", "NaN", "-", "?", "\"\""}) {
+    const std::string csv = scratch.write("gaps.csv", "x,y,z\n1,2,3\n4,5," + missing + "\n" + missing + ",7,8\n9,10,11\n");
+    ProgramState state = limited();
+    state.minimumX = state.minimumY = -1e32f;
+    state.maximumX = state.maximumY = 1e32f;
+    loadVectorPoints(state, csv, {});
+    EXPECT_EQ(state.readCount, 4) << missing;
+    EXPECT_EQ(state.acceptedCount, 2) << missing;
+    EXPECT_EQ(state.z[2], 11) << missing;
+  }
 }
 
 TEST_F(VectorPoints, OnlyTheFirstThousandAcceptedPointsAreRead) {
