@@ -15,6 +15,7 @@
 #include <vector>
 #include <filesystem>
 
+#include "dialogue/run_control.h"
 #include "gis/gdal_support.h"
 
 namespace kartovan {
@@ -130,6 +131,9 @@ DatasetOutput::~DatasetOutput() {
 }
 
 void DatasetOutput::commit() {
+  // A signal that came while GDAL worked still stops the run: the
+  // destination stays as it was.
+  throwIfInterrupted();
   QuietGdal quiet;
   // Every file of the dataset begins with the temporary stem in the same
   // folder (data.shp, data.dbf, data.tif.aux.xml): each takes the

@@ -35,7 +35,8 @@ class DatasetOutput {
   const std::string& temporaryPath() const { return temporary_; }
 
   // Gives the closed dataset its destination's name, or writes its one file
-  // into a destination written in place. A GisError when that fails.
+  // into a destination written in place. A GisError when that fails;
+  // Interrupted, with nothing renamed or written, after a signal.
   void commit();
 
  private:

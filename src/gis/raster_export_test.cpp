@@ -4,15 +4,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "dialogue/run_control.h"
 #include "gis/gdal_support.h"
 #include "gis/grid_save_fixture.h"
 #include "support/scratch_directory.h"
@@ -121,6 +124,33 @@ TEST(RasterExport, AFailedExportLeavesTheDestinationAsItWasAndNoTemporaryFile) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(scratch / "")) files += entry.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+TEST(RasterExport, ASignalDuringTheExportLeavesTheDestinationAsItWas) {
+  ScratchDirectory scratch;
+  const NodeGrid grid = nodeGridFromBytes(skippedColumnsGrid());
+  const std::string destination = scratch.write("grid.tif", "old");
+  // A recorded signal stays for the process: the export runs in a child.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    noteInterrupt(SIGINT);
+    try {
+      exportRaster(grid, {destination, "", ""});
+    } catch (const Interrupted& interrupted) {
+      ::_exit(interrupted.signal);
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == SIGINT) << status;
+  EXPECT_EQ(ScratchDirectory::contentOf(destination), "old");
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch / "")) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1) << "no temporary file";
 }
 
 TEST(RasterExport, ALinkKeepsItsLinkAndAFifoIsWrittenInPlace) {
