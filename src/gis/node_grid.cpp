@@ -1,6 +1,7 @@
 #include "gis/node_grid.h"
 
 #include "contouring/grid_scan.h"
+#include "dialogue/program_error.h"
 #include "dialogue/field_reader.h"
 #include "grid_save/row_layout.h"
 #include "platform/posix_file_system.h"
@@ -67,7 +68,14 @@ NodeGrid readNodes(FieldReader& reader) {
 
 NodeGrid readNodeGrid(const std::string& path) {
   PosixFileSystem files;
-  const std::unique_ptr<InputFile> file = files.openForReading(path);
+  std::unique_ptr<InputFile> file;
+  try {
+    file = files.openForReading(path);
+  } catch (ProgramError& error) {
+    // Reported as the contouring's open of the grid-save file is.
+    error.attachStep(FailingStep::kOpenGridSaveFileForReading);
+    throw;
+  }
   FieldReader reader(*file);
   NodeGrid grid = readNodes(reader);
   file->close();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogue/program_error.h"
 #include "gis/grid_save_fixture.h"
 #include "gridding/map_geometry.h"
 
@@ -73,6 +74,15 @@ TEST(NodeGrid, FilesItCannotPlaceAreRefused) {
                                    gridSaveText(1, 3, 1, {{1, 1}, {1, 1}, {1, 1}}),
                                    gridSaveText(3, 1, 1, {{1, 1}, {1, 1}, {1, 1}})}) {
     EXPECT_THROW(nodeGridFromBytes(bytes), GridError) << bytes;
+  }
+  // A file it cannot open fails at the step of the grid-save file's open, as the map's does.
+  for (const char* path : {"/nonexistent/grid.grd", "/"}) {
+    try {
+      readNodeGrid(path);
+      ADD_FAILURE() << path;
+    } catch (const ProgramError& error) {
+      EXPECT_EQ(error.step(), FailingStep::kOpenGridSaveFileForReading) << path;
+    }
   }
 }
 
