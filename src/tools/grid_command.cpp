@@ -210,6 +210,13 @@ void chooseGeometryAndAlgorithm(Session& session, const GridAnswers& answers) {
     return computeGridGeometry(input);
   });
   storeGridGeometry(state, grid);
+  // A scale below 0 gives a negative number of columns, which refuses
+  // every skip factor the dialogue would take: the scale is what is wrong.
+  if (state.columns < 1 && !skipAnswerFits(answers.skipAnswer, state.columns)) {
+    refuseAnswer("--scale", answers.scaleAnswer,
+                 "the map scale gives " + std::to_string(state.rows) + " rows and " + std::to_string(state.columns) +
+                     " columns");
+  }
   if (!skipAnswerFits(answers.skipAnswer, state.columns)) {
     refuseAnswer("--skip", answers.skipText,
                  std::string(kSkipFactorTooLargeMessage) + std::to_string(state.columns));

@@ -67,6 +67,7 @@ expect 2 "--coefficients '1,2,3,4': an order of 1 has 3 coefficients" grid point
   --order 1 --coefficients 1,2,3,4
 expect 2 "--projection 'mercator': Invalid choice--please choose again." grid points.xyz -o a.grd --projection mercator
 expect 2 "--skip '61': skip factor cannot be greater than 60" grid points.xyz -o a.grd --skip 61
+expect 2 "--scale '-1': the map scale gives -50 rows and -61 columns" grid points.xyz -o a.grd --scale -1
 expect 2 "--chars-per-panel '12': characters/panel must be at least 16" map good.grd -o a.map --chars-per-panel 12
 [[ -e a.grd || -e a.map ]] && fail "a refused command line wrote its output"
 
