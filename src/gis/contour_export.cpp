@@ -280,7 +280,7 @@ void copyInto(GDALDatasetH vectors, OGRLayerH generated, const NodeGrid& grid, c
 void exportContours(const NodeGrid& grid, const ContourExport& request) {
   GDALDriverH driver = outputDriver(request.output.destination, request.output.format, DatasetKind::kVector);
   const std::optional<OGRSpatialReference> system = gridCoordinateSystem(grid.saved.header, request.output.coordinateSystem);
-  DatasetOutput output(driver, request.output.destination);
+  DatasetOutput output(request.output.destination);
   {
     QuietGdal quiet;
     const std::vector<double> levels = levelsOf(grid, request);

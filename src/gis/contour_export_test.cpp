@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "gis/gdal_support.h"
@@ -146,6 +148,24 @@ TEST(ContourExport, AFormatWithoutFieldsGetsTheLevelAsZ) {
   GDALClose(dataset);
   EXPECT_GT(vertices, 100);
   EXPECT_EQ(off, 0);
+}
+
+TEST(ContourExport, EveryFileOfTheDatasetGetsTheDestinationsNameAndNoneIsLeftBehind) {
+  ScratchDirectory scratch;
+  const NodeGrid grid = nodeGridFromBytes(hillGrid());
+  // GDAL lists a Shapefile's companions with it, but not a GML file's schema,
+  // whose name the GML file holds.
+  exportContours(grid, contoursTo(scratch / "lines.gml"));
+  exportContours(grid, contoursTo(scratch / "lines.shp"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch / "")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"lines.dbf", "lines.gml", "lines.shp", "lines.shx", "lines.xsd"}));
+  EXPECT_NE(ScratchDirectory::contentOf(scratch / "lines.gml").find("\"http://ogr.maptools.org/ lines.xsd\""),
+            std::string::npos);
+  EXPECT_GT(readContours(scratch / "lines.gml").featureLevels.size(), 0u);
 }
 
 TEST(ContourExport, GivenLevelsOrAnIntervalReplaceTheMapsLevels) {

@@ -1,19 +1,17 @@
 #include "gis/dataset_output.h"
 
-#include <cpl_string.h>
-#include <cpl_vsi.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <vector>
 #include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "dialogue/run_control.h"
 #include "gis/gdal_support.h"
@@ -41,24 +39,21 @@ bool existsAndIsNotRegular(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
-// A hidden name of this process's own in `folder`, after the destination, without the extension.
-std::string temporaryStemIn(const std::filesystem::path& folder, const std::string& destination) {
-  static std::atomic<int> serial{0};
-  std::string name = ".";
-  name += std::filesystem::path(destination).stem().string();
-  name += ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-  return (folder / name).string();
-}
-
-std::filesystem::path temporaryFolderFor(const std::string& target, bool inPlace) {
-  if (!inPlace) return std::filesystem::path(target).parent_path();
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  return error ? std::filesystem::path("/tmp") : folder;
-}
-
 [[noreturn]] void failWriting(const std::string& destination, int osError) {
   throw GisError("cannot write " + destination + ": " + std::strerror(osError));
+}
+
+// A new hidden folder of this process's own: beside the target, so that a
+// rename moves its files into place; in the system's temporary folder for
+// a destination written in place.
+std::filesystem::path makeTemporaryFolder(const std::string& destination, const std::string& target, bool inPlace) {
+  std::error_code error;
+  std::filesystem::path folder = inPlace ? std::filesystem::temp_directory_path(error)
+                                         : std::filesystem::path(target).parent_path();
+  if (folder.empty() || error) folder = inPlace ? "/tmp" : ".";
+  std::string pattern = (folder / ".kartovan-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) failWriting(destination, errno);
+  return pattern;
 }
 
 // Writes the bytes of `file` into `destination`, opened as it is: not
@@ -95,70 +90,61 @@ void writeBytesInto(const std::string& destination, const std::string& file) {
   if (osError != 0) failWriting(destination, osError);
 }
 
-// Every file of the dataset at `path`, as GDAL lists them.
-std::vector<std::string> filesOfDataset(const std::string& path) {
-  GDALDatasetH dataset =
-      GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
-  if (dataset == nullptr) QuietGdal::failWith("cannot read back " + path);
-  char** files = GDALGetFileList(dataset);
-  std::vector<std::string> names;
-  for (char** file = files; file != nullptr && *file != nullptr; ++file) names.emplace_back(*file);
-  CSLDestroy(files);
-  GDALClose(dataset);
-  return names;
-}
-
 }  // namespace
 
-DatasetOutput::DatasetOutput(GDALDriverH driver, std::string destination)
-    : driver_(driver),
-      destination_(std::move(destination)),
+DatasetOutput::DatasetOutput(std::string destination)
+    : destination_(std::move(destination)),
       target_(renameTargetOf(destination_)),
       inPlace_(existsAndIsNotRegular(target_)),
-      temporaryStem_(temporaryStemIn(temporaryFolderFor(target_, inPlace_), destination_)),
-      temporary_(temporaryStem_ + std::filesystem::path(destination_).extension().string()) {}
+      folder_(makeTemporaryFolder(destination_, target_, inPlace_)),
+      temporary_((folder_ / std::filesystem::path(destination_).filename()).string()) {}
 
 DatasetOutput::~DatasetOutput() {
-  if (committed_) return;
-  QuietGdal quiet;
-  VSIStatBufL status;
-  if (VSIStatL(temporary_.c_str(), &status) != 0) return;
-  // A dataset left half written may not open for the driver's own deletion.
-  if (GDALDeleteDataset(driver_, temporary_.c_str()) != CE_None) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary_, ignored);
-  }
+  // Whatever is left in the folder: the whole dataset of a failed run, nothing after a commit.
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
 }
 
 void DatasetOutput::commit() {
   // A signal that came while GDAL worked still stops the run: the
   // destination stays as it was.
   throwIfInterrupted();
-  QuietGdal quiet;
-  // Every file of the dataset begins with the temporary stem in the same
-  // folder (data.shp, data.dbf, data.tif.aux.xml): each takes the
-  // destination's stem in its place.
-  std::vector<std::string> names = filesOfDataset(temporary_);
+  // Every file the driver wrote, whether GDAL lists it with the dataset or
+  // not (a GML file's schema, a raster's .aux.xml).
+  std::vector<std::filesystem::path> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) files.push_back(entry.path());
+  if (error) failWriting(destination_, error.value());
   if (inPlace_) {
-    // The destination takes one file; the temporary dataset goes with this object.
-    if (names.size() != 1) {
-      throw GisError(destination_ + " is not a regular file, and this format writes " +
-                     std::to_string(names.size()) + " files");
+    // The destination takes one file; the temporary folder goes with this object.
+    if (files.size() != 1) {
+      throw GisError(destination_ + " is not a regular file, and this format writes " + std::to_string(files.size()) +
+                     " files");
     }
     writeBytesInto(destination_, temporary_);
     return;
   }
-  const std::string destinationStem = stemOf(target_);
-  // The main file last, so the destination appears once its companions are in place.
-  std::stable_partition(names.begin(), names.end(), [&](const std::string& name) { return name != temporary_; });
-  for (const std::string& name : names) {
-    if (name.compare(0, temporaryStem_.size(), temporaryStem_) != 0) continue;
-    const std::string target = name == temporary_ ? target_ : destinationStem + name.substr(temporaryStem_.size());
-    if (std::rename(name.c_str(), target.c_str()) != 0) {
-      throw GisError("cannot rename " + name + " to " + target + ": " + std::strerror(errno));
+  // The main file last, so the destination appears once its companions are
+  // in place. A companion's name begins with the destination's stem, which
+  // the target's stem replaces (link.shp naming data.shp gives data.dbf).
+  std::stable_partition(files.begin(), files.end(), [&](const std::filesystem::path& file) { return file != temporary_; });
+  const std::string destinationStem = stemOf(std::filesystem::path(destination_).filename().string());
+  const std::string targetStem = stemOf(target_);
+  for (const std::filesystem::path& file : files) {
+    const std::string name = file.filename().string();
+    std::string target;
+    if (file == temporary_) {
+      target = target_;
+    } else if (name.compare(0, destinationStem.size(), destinationStem) == 0) {
+      target = targetStem;
+      target += name.substr(destinationStem.size());
+    } else {
+      target = (std::filesystem::path(target_).parent_path() / name).string();
+    }
+    if (std::rename(file.c_str(), target.c_str()) != 0) {
+      throw GisError("cannot rename " + file.string() + " to " + target + ": " + std::strerror(errno));
     }
   }
-  committed_ = true;
 }
 
 }  // namespace kartovan

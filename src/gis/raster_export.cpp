@@ -10,7 +10,7 @@ namespace kartovan {
 void exportRaster(const NodeGrid& grid, const GisOutput& request) {
   GDALDriverH driver = outputDriver(request.destination, request.format, DatasetKind::kRaster);
   const NodeRaster raster(grid, gridCoordinateSystem(grid.saved.header, request.coordinateSystem));
-  DatasetOutput output(driver, request.destination);
+  DatasetOutput output(request.destination);
   {
     QuietGdal quiet;
     GDALDatasetH written =

@@ -46,7 +46,7 @@ gdalinfo walker.asc | grep -q "Driver: AAIGrid" || fail "walker.asc is not an ES
 [[ $(ogrinfo -ro -so -al lines.gpkg | grep -c "level: Real") == 1 ]] || fail "lines.gpkg has no level field"
 "$TOOLS" contours expected.grd -o bands.shp --bands || fail "bands to a Shapefile"
 ogrinfo -ro -so -al bands.shp | grep -q "Polygon" || fail "bands.shp holds no polygons"
-ls -A | grep -q partial && fail "a temporary file was left: $(ls -A | grep partial)"
+ls -A | grep -q '^\.' && fail "a temporary file or folder was left: $(ls -A | grep '^\.')"
 
 # expect STATUS ARGS...
 expect() {
