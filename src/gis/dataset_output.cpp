@@ -141,9 +141,7 @@ void DatasetOutput::commit() {
     } else {
       target = (std::filesystem::path(target_).parent_path() / name).string();
     }
-    if (std::rename(file.c_str(), target.c_str()) != 0) {
-      throw GisError("cannot rename " + file.string() + " to " + target + ": " + std::strerror(errno));
-    }
+    if (std::rename(file.c_str(), target.c_str()) != 0) failWriting(target, errno);
   }
 }
 
