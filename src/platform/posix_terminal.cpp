@@ -56,7 +56,7 @@ void PosixTerminal::tone(int /*hz*/, double ticks) {
 void PosixTerminal::beep() { display_->bell(); }
 
 void PosixTerminal::finish(const Console& console) {
-  display_->finish(console);
+  if (!suspended_) display_->finish(console);
   keys_->release();
 }
 
@@ -66,12 +66,18 @@ void PosixTerminal::takeUpTerminalSignals() {
   if ((signals & kStopSignal) != 0) {
     display_->suspend();
     keys_->suspend();
+    suspended_ = true;
     stopProcess();
     signals |= takeTerminalSignals();
   }
+  // A stopped program killed from the shell goes on only to end: the
+  // terminal stays as it was handed back.
+  if (suspended_ && pendingInterrupt() != 0) return;
   // After a stop, or a SIGCONT after a stop the program could not see, the
   // shell may have left its own modes and anything on the screen.
   if ((signals & (kStopSignal | kContinuedSignal)) != 0) keys_->resume();
+  if (suspended_ && pendingInterrupt() != 0) return;
+  suspended_ = false;
   display_->redraw();
 }
 

@@ -4,7 +4,8 @@
 // is due without ever holding the program up. A stop, continue or resize
 // signal is taken up at the next refresh or during a key wait: on a stop
 // the devices are given back as found until the program is continued, and
-// the screen is then drawn whole from the model, as after a resize.
+// the screen is then drawn whole from the model, as after a resize. A run
+// that ends before that draws nothing more.
 #pragma once
 
 #include <memory>
@@ -41,6 +42,7 @@ class PosixTerminal : public Terminal {
   std::unique_ptr<KeyInput> keys_;
   std::unique_ptr<Display> display_;
   ToneQueue tones_;
+  bool suspended_ = false;  // stopped: the terminal was handed back
 };
 
 }  // namespace kartovan

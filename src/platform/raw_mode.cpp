@@ -4,15 +4,26 @@
 
 #include <cerrno>
 
+#include "dialogue/run_control.h"
+
 namespace kartovan {
 
 namespace {
+// A change asked from the background waits, stopped, until the program is
+// in the foreground again; an interrupt meanwhile gives up the change.
 int setAttributes(int fd, int when, const termios& settings) {
   int result;
   do {
     result = ::tcsetattr(fd, when, &settings);
-  } while (result != 0 && errno == EINTR);
+  } while (result != 0 && errno == EINTR && pendingInterrupt() == 0);
   return result;
+}
+
+// Whether this program's controlling terminal has another job in the
+// foreground (the shell, after a stop).
+bool inBackground(int fd) {
+  const pid_t foreground = ::tcgetpgrp(fd);
+  return foreground > 0 && foreground != ::getpgrp();
 }
 }  // namespace
 
@@ -41,6 +52,9 @@ void RawMode::resume() noexcept {
 void RawMode::restore() noexcept {
   if (!active_) return;
   active_ = false;
+  // Ended in the background (stopped, then killed from the shell): the
+  // terminal is the shell's now, with the modes handed back at the stop.
+  if (inBackground(fd_)) return;
   // Keys typed for the program but not read are not handed to the shell.
   setAttributes(fd_, TCSAFLUSH, saved_);
 }
