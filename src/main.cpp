@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/main_sequence.h"
+#include "dialogue/run_control.h"
 #include "dialogue/session.h"
 #include "platform/ansi_display.h"
 #include "platform/interrupt_signals.h"
@@ -83,6 +84,9 @@ int main() {
   if (::isatty(STDIN_FILENO) == 1 || ::isatty(STDOUT_FILENO) == 1) installTerminalSignalHandlers();
 
   PosixTerminal terminal(makeKeyInput(), makeDisplay());
+  // Started in the background, the program waits stopped for the terminal
+  // until it is in the foreground; killed meanwhile, it ends there.
+  if (const int signal = pendingInterrupt(); signal != 0) return kSignalStatusBase + signal;
   PosixFileSystem fileSystem;
   LinuxPrinterPort printer;
   SystemClock clock;

@@ -4,7 +4,8 @@
 # terminal belongs to the shell. The program must end without
 # touching the terminal again: no wait for the terminal, no drawing over
 # the shell's screen, the shell's modes kept. The same for a job put in the
-# background with `bg` first, and for SIGHUP.
+# background with `bg` first, for SIGHUP, and for a program started in the
+# background.
 BINARY=$(realpath "$1")
 source "$(dirname "$0")/tmux_support.sh"
 
@@ -36,7 +37,7 @@ end_stopped_job() {
   wait_for "JOBS-DONE" || fail "the shell did not answer after kill -$signal %1"
   pane | grep -qE "^\[1\]\+ +Exit $status " || fail "the shell did not tell exit status $status after kill -$signal %1"
   # Nothing of the program's screen drawn over the shell's after the clear.
-  pane | grep -qF "File Identification" && fail "the program drew on the shell's screen after kill -$signal %1"
+  pane | grep -qF -e "=====" -e "KARTOVAN" && fail "the program drew on the shell's screen after kill -$signal %1"
   expect_terminal_restored
 }
 
@@ -51,4 +52,10 @@ end_stopped_job TERM 143
 
 start_and_stop
 end_stopped_job HUP 129
+
+# Started in the background: it waits, stopped, for the terminal.
+key "clear; '$BINARY' &" Enter
+for _ in {1..50}; do pid=$(program_pid); [[ -n $pid && $(ps -o stat= -p "$pid") == T* ]] && break; sleep 0.1; done
+[[ $(ps -o stat= -p "$pid") == T* ]] || fail "started in the background, the program did not wait for the terminal"
+end_stopped_job TERM 143
 echo "PASS"
