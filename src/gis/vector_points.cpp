@@ -150,7 +150,7 @@ class PointReader {
 LoadEnd loadVectorPoints(ProgramState& state, const std::string& source, const VectorPointFields& fields) {
   QuietGdal quiet;
   const std::unique_ptr<void, DatasetCloser> dataset(
-      GDALOpenEx(source.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+      GDALOpenEx(source.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr));
   if (!dataset) QuietGdal::failWith("cannot read points from " + source);
   if (GDALDatasetGetLayerCount(dataset.get()) < 1) throw GisError(source + " holds no layer of points");
   OGRLayerH layer = GDALDatasetGetLayer(dataset.get(), 0);

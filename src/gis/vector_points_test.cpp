@@ -189,6 +189,13 @@ TEST_F(VectorPoints, SourcesItCannotReadPointsFromAreRefused) {
     ProgramState state;
     EXPECT_THROW(loadVectorPoints(state, c.source, c.fields), GisError) << c.source << " " << c.fields.x;
   }
+  // A file GDAL cannot open is refused with GDAL's reason.
+  ProgramState state;
+  try {
+    loadVectorPoints(state, scratch / "missing.csv", {});
+  } catch (const GisError& error) {
+    EXPECT_NE(std::string(error.what()).find("No such file or directory"), std::string::npos) << error.what();
+  }
 }
 
 }  // namespace
