@@ -1,7 +1,9 @@
 #include "tools/option_answers.h"
 
 #include <optional>
+#include <string>
 
+#include "dialogue/answer_line.h"
 #include "dialogue/answers.h"
 #include "tools/error_report.h"
 #include "tools/tool_errors.h"
@@ -14,6 +16,15 @@ namespace {
   refuseAnswer(option, value, status == NumberAnswer::Status::kOverflow ? "Overflow" : "?Redo from start");
 }
 
+// The dialogue's answer line holds kMaxAnswerLength characters and refuses
+// the rest; a longer value is no answer it can be given.
+void checkAnswerLength(std::string_view option, const std::string& value) {
+  if (value.size() > kMaxAnswerLength) {
+    throw UsageError(std::string(option) + ": longer than the " + std::to_string(kMaxAnswerLength) +
+                     " characters an answer holds");
+  }
+}
+
 }  // namespace
 
 void refuseAnswer(std::string_view option, const std::string& value, std::string_view why) {
@@ -21,18 +32,21 @@ void refuseAnswer(std::string_view option, const std::string& value, std::string
 }
 
 std::string textAnswer(std::string_view option, const std::string& value) {
+  checkAnswerLength(option, value);
   std::optional<std::string> text = judgeTextAnswer(value);
   if (!text) refuseStatus(option, value, NumberAnswer::Status::kRefused);
   return *text;
 }
 
 Real numberAnswer(std::string_view option, const std::string& value) {
+  checkAnswerLength(option, value);
   const NumberAnswer answer = judgeNumberAnswer(value);
   if (answer.status != NumberAnswer::Status::kAccepted) refuseStatus(option, value, answer.status);
   return answer.value;
 }
 
 Integer integerAnswer(std::string_view option, const std::string& value) {
+  checkAnswerLength(option, value);
   const IntegerAnswer answer = judgeIntegerAnswer(value);
   if (answer.status != NumberAnswer::Status::kAccepted) refuseStatus(option, value, answer.status);
   return answer.value;

@@ -60,6 +60,9 @@ expect 2 "option --limits needs XMIN YMIN XMAX YMAX" grid points.xyz -o a.grd --
 expect 2 "--v-spacing 'abc': ?Redo from start" grid points.xyz -o a.grd --v-spacing abc
 expect 2 "--skip '99999': Overflow" grid points.xyz -o a.grd --skip 99999
 expect 2 "--title 'a, b': ?Redo from start" grid points.xyz -o a.grd --title "a, b"
+# The dialogue's answer line holds 255 characters: a longer title would not read back.
+expect 2 "--title: longer than the 255 characters an answer holds" grid points.xyz -o a.grd \
+  --title "$(printf '%0256d' 0)"
 expect 2 "--algorithm '4': please choose a number between 1 and 3" grid points.xyz -o a.grd --algorithm 4
 expect 2 "--algorithm 'abc': please choose a number between 1 and 3" grid points.xyz -o a.grd --algorithm abc
 expect 2 "--order '9': polynomial order must be between 0 and 8" grid points.xyz -o a.grd --algorithm 3 --order 9
