@@ -1,15 +1,18 @@
 #include "gis/dataset_output.h"
 
+#include <cpl_string.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -90,6 +93,32 @@ void writeBytesInto(const std::string& destination, const std::string& file) {
   if (osError != 0) failWriting(destination, osError);
 }
 
+// The files GDAL counts as the dataset at `path`; none when it opens no
+// dataset there.
+std::vector<std::string> filesOfExistingDataset(const std::string& path) {
+  QuietGdal quiet;
+  GDALDatasetH dataset =
+      GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+  if (dataset == nullptr) return {};
+  char** files = GDALGetFileList(dataset);
+  std::vector<std::string> names;
+  for (char** file = files; file != nullptr && *file != nullptr; ++file) names.emplace_back(*file);
+  CSLDestroy(files);
+  GDALClose(dataset);
+  return names;
+}
+
+// A companion that only describes its dataset (coordinate system,
+// statistics, encoding, spatial index, schema) and holds no data of its own.
+bool onlyDescribes(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const std::string_view suffix : {".prj", ".aux.xml", ".cpg", ".qix", ".sbn", ".sbx", ".xsd"}) {
+    if (lower.ends_with(suffix)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 DatasetOutput::DatasetOutput(std::string destination)
@@ -130,6 +159,19 @@ void DatasetOutput::commit() {
   std::stable_partition(files.begin(), files.end(), [&](const std::filesystem::path& file) { return file != temporary_; });
   const std::string destinationStem = stemOf(std::filesystem::path(destination_).filename().string());
   const std::string targetStem = stemOf(target_);
+  // The old dataset's describing companions that the new one does not
+  // write go, as GDAL deletes a dataset it writes over: an old .prj would
+  // give the new data the old coordinate system.
+  std::vector<std::string> stale;
+  for (const std::string& old : filesOfExistingDataset(target_)) {
+    const std::filesystem::path path(old);
+    if (old != target_ && path.parent_path() == std::filesystem::path(target_).parent_path() &&
+        path.filename().string().starts_with(std::filesystem::path(targetStem).filename().string() + ".") &&
+        onlyDescribes(old)) {
+      stale.push_back(old);
+    }
+  }
+  std::vector<std::string> written;
   for (const std::filesystem::path& file : files) {
     const std::string name = file.filename().string();
     std::string target;
@@ -141,7 +183,13 @@ void DatasetOutput::commit() {
     } else {
       target = (std::filesystem::path(target_).parent_path() / name).string();
     }
+    if (file == temporary_) {
+      for (const std::string& old : stale) {
+        if (std::find(written.begin(), written.end(), old) == written.end()) std::remove(old.c_str());
+      }
+    }
     if (std::rename(file.c_str(), target.c_str()) != 0) failWriting(target, errno);
+    written.push_back(target);
   }
 }
 

@@ -126,6 +126,18 @@ TEST(RasterExport, AFailedExportLeavesTheDestinationAsItWasAndNoTemporaryFile) {
   EXPECT_EQ(files, 1);
 }
 
+TEST(RasterExport, AnExportOverAnOlderOneLeavesNoneOfItsCompanions) {
+  ScratchDirectory scratch;
+  const NodeGrid grid = nodeGridFromBytes(skippedColumnsGrid());
+  exportRaster(grid, {scratch / "grid.asc", "", "EPSG:32632"});
+  ASSERT_TRUE(std::filesystem::exists(scratch / "grid.prj"));
+  const std::string other = scratch.write("grid.txt", "the user's own");
+  exportRaster(grid, {scratch / "grid.asc", "", ""});
+  EXPECT_FALSE(std::filesystem::exists(scratch / "grid.prj")) << "the old coordinate system stayed with the new grid";
+  EXPECT_TRUE(readBack(scratch / "grid.asc").wkt.empty());
+  EXPECT_EQ(ScratchDirectory::contentOf(other), "the user's own");
+}
+
 TEST(RasterExport, ASignalDuringTheExportLeavesTheDestinationAsItWas) {
   ScratchDirectory scratch;
   const NodeGrid grid = nodeGridFromBytes(skippedColumnsGrid());
