@@ -242,7 +242,10 @@ void copyInto(GDALDatasetH vectors, OGRLayerH generated, const NodeGrid& grid, c
   const ValueRange values = definedValues(grid);
   const int low = OGR_FD_GetFieldIndex(from, "level_min"), high = OGR_FD_GetFieldIndex(from, "level_max");
 
-  GDALDatasetStartTransaction(vectors, FALSE);
+  // A format without transactions (or with only emulated ones, such as
+  // OpenFileGDB's) takes the features one by one.
+  const bool inTransaction = GDALDatasetStartTransaction(vectors, FALSE) == OGRERR_NONE;
+  if (!inTransaction) CPLErrorReset();
   OGR_L_ResetReading(generated);
   for (OGRFeatureH f; (f = OGR_L_GetNextFeature(generated)) != nullptr; OGR_F_Destroy(f)) {
     OGRGeometryH shape = OGR_F_GetGeometryRef(f);
@@ -270,7 +273,7 @@ void copyInto(GDALDatasetH vectors, OGRLayerH generated, const NodeGrid& grid, c
       QuietGdal::failWith("cannot write a feature to " + request.output.destination);
     }
   }
-  if (GDALDatasetCommitTransaction(vectors) == OGRERR_FAILURE) {
+  if (inTransaction && GDALDatasetCommitTransaction(vectors) != OGRERR_NONE) {
     QuietGdal::failWith("cannot write " + request.output.destination);
   }
 }

@@ -168,6 +168,17 @@ TEST(ContourExport, EveryFileOfTheDatasetGetsTheDestinationsNameAndNoneIsLeftBeh
   EXPECT_GT(readContours(scratch / "lines.gml").featureLevels.size(), 0u);
 }
 
+TEST(ContourExport, AFormatWithoutTransactionsTakesTheFeaturesOneByOne) {
+  ScratchDirectory scratch;
+  const NodeGrid grid = nodeGridFromBytes(hillGrid());
+  exportContours(grid, contoursTo(scratch / "gpkg.gpkg"));
+  exportContours(grid, contoursTo(scratch / "lines.gdb"));  // OpenFileGDB: no transactions of its own
+  const ContourFile gdb = readContours(scratch / "lines.gdb");
+  EXPECT_EQ(gdb.driver, "OpenFileGDB");
+  EXPECT_EQ(gdb.featureLevels, readContours(scratch / "gpkg.gpkg").featureLevels);
+  EXPECT_GT(gdb.featureLevels.size(), 0u);
+}
+
 TEST(ContourExport, GivenLevelsOrAnIntervalReplaceTheMapsLevels) {
   ScratchDirectory scratch;
   const NodeGrid grid = nodeGridFromBytes(hillGrid());
