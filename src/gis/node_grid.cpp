@@ -61,6 +61,12 @@ NodeGrid readNodes(FieldReader& reader) {
     }
     for (std::size_t k = 1; k < columns.size(); ++k) fillSkippedColumns(grid, row, columns[k - 1], columns[k]);
   }
+  // Only the end mark follows the last node record. Any other file of numbers
+  // (a control point file named by mistake) would read as some small grid.
+  if (!reader.atEndOfData()) {
+    throw GridError("the file goes on after the last node record of " + std::to_string(grid.rows) + " rows and " +
+                    std::to_string(grid.columns) + " columns: it is no grid-save file");
+  }
   return grid;
 }
 

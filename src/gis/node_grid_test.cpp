@@ -70,11 +70,16 @@ TEST(NodeGrid, TrendSurfaceNodesWidenTheZRangeOfTheLevels) {
 TEST(NodeGrid, FilesItCannotPlaceAreRefused) {
   std::string shortFile = skippedColumnsGrid();
   shortFile.erase(shortFile.rfind("90,2"));
-  for (const std::string& bytes : {std::string(), std::string("\x1a"), shortFile,
+  std::string longFile = skippedColumnsGrid();
+  longFile.insert(longFile.size() - 1, "5,1\r\n");
+  for (const std::string& bytes : {std::string(), std::string("\x1a"), shortFile, longFile,
                                    gridSaveText(1, 3, 1, {{1, 1}, {1, 1}, {1, 1}}),
                                    gridSaveText(3, 1, 1, {{1, 1}, {1, 1}, {1, 1}})}) {
     EXPECT_THROW(nodeGridFromBytes(bytes), GridError) << bytes;
   }
+  // A control point file named by mistake: its numbers fill a header of 3
+  // columns and 5 rows and its records, and more numbers follow.
+  EXPECT_THROW(readNodeGrid(KARTOVAN_SOURCE_DIR "/examples/topo_davis_52.xyz"), GridError);
   // A file it cannot open fails at the step of the grid-save file's open, as the map's does.
   for (const char* path : {"/nonexistent/grid.grd", "/"}) {
     try {
