@@ -1,5 +1,7 @@
 #include "platform/posix_terminal.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 
@@ -64,11 +66,18 @@ void PosixTerminal::takeUpTerminalSignals() {
   int signals = takeTerminalSignals();
   if (signals == 0) return;
   if ((signals & kStopSignal) != 0) {
-    display_->suspend();
-    keys_->suspend();
+    // When a parent of the program stopped first (as make does), the shell
+    // may hold the terminal already, with its own modes: nothing is written.
+    if (!terminalHeldByAnotherJob(STDIN_FILENO) && !terminalHeldByAnotherJob(STDOUT_FILENO)) {
+      display_->suspend();
+      keys_->suspend();
+    }
     suspended_ = true;
-    stopProcess();
-    signals |= takeTerminalSignals();
+    // Stopped by the terminal while giving it back, and continued since:
+    // the stop has happened.
+    const int meanwhile = takeTerminalSignals();
+    if ((meanwhile & kContinuedSignal) == 0) stopProcess();
+    signals |= meanwhile | takeTerminalSignals();
   }
   // A stopped program killed from the shell goes on only to end: the
   // terminal stays as it was handed back.

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "dialogue/run_control.h"
+#include "platform/terminal_signals.h"
 
 namespace kartovan {
 
@@ -17,13 +18,6 @@ int setAttributes(int fd, int when, const termios& settings) {
     result = ::tcsetattr(fd, when, &settings);
   } while (result != 0 && errno == EINTR && pendingInterrupt() == 0);
   return result;
-}
-
-// Whether this program's controlling terminal has another job in the
-// foreground (the shell, after a stop).
-bool inBackground(int fd) {
-  const pid_t foreground = ::tcgetpgrp(fd);
-  return foreground > 0 && foreground != ::getpgrp();
 }
 }  // namespace
 
@@ -54,7 +48,7 @@ void RawMode::restore() noexcept {
   active_ = false;
   // Ended in the background (stopped, then killed from the shell): the
   // terminal is the shell's now, with the modes handed back at the stop.
-  if (inBackground(fd_)) return;
+  if (terminalHeldByAnotherJob(fd_)) return;
   // Keys typed for the program but not read are not handed to the shell.
   setAttributes(fd_, TCSAFLUSH, saved_);
 }

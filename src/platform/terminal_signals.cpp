@@ -1,6 +1,7 @@
 #include "platform/terminal_signals.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -52,6 +53,11 @@ void stopProcess() noexcept {
   ::pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
   ::raise(SIGTSTP);
   ::sigaction(SIGTSTP, &ours, nullptr);
+}
+
+bool terminalHeldByAnotherJob(int fd) noexcept {
+  const pid_t foreground = ::tcgetpgrp(fd);
+  return foreground > 0 && foreground != ::getpgrp();
 }
 
 }  // namespace kartovan

@@ -25,4 +25,8 @@ int takeTerminalSignals() noexcept;
 // process is continued.
 void stopProcess() noexcept;
 
+// True when `fd` is this program's controlling terminal and another job
+// holds it: the shell, once a stop of this job has given it back.
+bool terminalHeldByAnotherJob(int fd) noexcept;
+
 }  // namespace kartovan
