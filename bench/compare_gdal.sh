@@ -48,6 +48,10 @@ trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 
 now() { date +%s.%N; }
+# Before each timed run: the dirty pages of earlier runs (grid-save files,
+# GDAL's rasters and listings) go to disk first, so that no run pays for
+# another's writeback.
+settle() { sync; }
 elapsed() { echo "$2 - $1" | bc; }
 # The command prefix that confines a run to the processors of $1.
 confine() { [[ $1 == all ]] && echo "" || echo "taskset -c $1"; }
@@ -100,6 +104,7 @@ grid_ours() {
   # radius; the disk-pause key; no contour map.
   local keys=" n\rGRID.GRD\rpoints.xyz\rCompared with GDAL\r\r\r\r\r$SPACING\r$SCALE\r\r$algorithm\r\r\rn\r"
   local start end
+  settle
   start=$(now)
   printf "$keys" | $(confine "$cores") "$BINARY" > transcript.txt 2> errors.txt ||
     { echo "the program failed:" >&2; cat errors.txt >&2; exit 1; }
@@ -112,6 +117,7 @@ grid_ours() {
 # panel; prints the wall time.
 contour_ours() {
   local start end
+  settle
   start=$(now)
   # Title key; an existing grid-save file; its name; the map file; it is
   # right; the default characters a panel; the key that starts the map.
@@ -139,6 +145,7 @@ grid_gdal() {
     dx = (b - a) / (n - 1); dy = (d - c) / (n - 1)
     printf "%.10g %.10g %.10g %.10g\n", a - dx / 2, b + dx / 2, c - dy / 2, d + dy / 2 }')
   local start end
+  settle
   start=$(now)
   $(confine "$cores") gdal_grid --config GDAL_NUM_THREADS ALL_CPUS -q \
     -a "invdist:power=$power:smoothing=0:radius1=$RADIUS:radius2=$RADIUS:max_points=0:min_points=1:nodata=1e32" \
@@ -170,6 +177,7 @@ agreement() {
       if (diff <= 1e-4 * scale) agree++; else { differ++; if (count == 1) single++ }
     }
     END { printf "%d %d %d %d %d\n", total, agree, differ, single, mismatched }' gdal.xyz
+  rm -f gdal.xyz ours.txt
 }
 
 # "min" or "min-max" of the numbers on stdin, with $1 decimals.

@@ -138,7 +138,9 @@ class GridWriter {
     const auto compute = [&](std::size_t worker, ComputedRow& row) { computers[worker].compute(row); };
 
     const auto rowBytes = static_cast<std::size_t>(layout_.nodesPerRow()) * kBytesPerComputedRecord + 64;
-    const std::size_t lookahead = std::clamp(kLookaheadBytes / rowBytes, threads + 1, 2 * threads);
+    // Several rows a worker: a worker the system holds back on a busy
+    // machine then delays only the writer, while the others go on ahead.
+    const std::size_t lookahead = std::clamp(kLookaheadBytes / rowBytes, threads + 1, 8 * threads);
     RowPipeline<ComputedRow> pipeline(threads, static_cast<std::size_t>(std::max<int>(0, state.rows)), lookahead,
                                       claim, compute);
     if (pipeline.threads() == 0) {
