@@ -163,6 +163,19 @@ NumericField FieldReader::readNumericField() {
   NumberScanner number;
   bool scanning = true;
   bool empty = true;
+  if (peek() == '"') {
+    // A number in double quotes, as spreadsheets write every field: the
+    // text up to the closing quote (or the line end) is the number, and the
+    // field then goes on as any other.
+    skip();
+    empty = false;
+    for (int c = peek(); c != kEnd && c != '"' && !isLineEnd(c); c = peek()) {
+      skip();
+      if (c != 0) scanning = scanning && number.take(static_cast<char>(c));
+    }
+    if (peek() == '"') skip();
+    scanning = false;
+  }
   for (;;) {
     const int c = peek();
     if (c == kEnd) break;

@@ -20,7 +20,8 @@
 namespace kartovan {
 
 // A numeric field as read: its value, and whether its text is no number at
-// all ("NA", "-", "?"), which reads as 0. An empty field is no such text.
+// all ("NA", "-", "?", ""), which reads as 0. An empty field is no such
+// text. A field in double quotes is read by what stands between them.
 struct NumericField {
   Real value = 0;
   bool missing = false;

@@ -52,17 +52,21 @@ TEST(FieldReaderNumbers, SeparatorsOfNumericFields) {
 }
 
 TEST(FieldReaderNumbers, MissingValuesAreTextWithoutANumber) {
-  MemorySource source("NA,nan,-,?,,12abc,.5,&H1F,&H,\"7\"\r\n");
+  // A field in double quotes is read by what stands between them: a
+  // spreadsheet's "7" is 7, its "" and "NA" are missing values, and an
+  // unclosed quote ends at the line end.
+  MemorySource source("NA,nan,-,?,,12abc,.5,&H1F,&H,\"7\",\"-2.5\" ,\"\",\"NA\",\"3\"x,\"4\r\n5");
   FieldReader reader(source);
   std::vector<bool> missing;
   std::vector<Real> values;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 16; ++i) {
     const NumericField field = reader.readNumericField();
     missing.push_back(field.missing);
     values.push_back(field.value);
   }
-  EXPECT_EQ(missing, (std::vector<bool>{true, true, true, true, false, false, false, false, true, true}));
-  EXPECT_EQ(values, (std::vector<Real>{0, 0, 0, 0, 0, 12, 0.5f, 31, 0, 0}));
+  EXPECT_EQ(missing, (std::vector<bool>{true, true, true, true, false, false, false, false, true, false, false, true,
+                                        true, false, false, false}));
+  EXPECT_EQ(values, (std::vector<Real>{0, 0, 0, 0, 0, 12, 0.5f, 31, 0, 7, -2.5f, 0, 0, 3, 4, 5}));
 }
 
 TEST(FieldReaderStart, AByteOrderMarkAtTheStartIsSkipped) {

@@ -181,6 +181,13 @@ TEST_F(ControlPointLoading, PointsWithMissingValuesAreReadButNotAccepted) {
     EXPECT_EQ(state.readCount, 4) << missing;
     EXPECT_EQ(accepted(), (std::vector<ControlPoint>{{1, 2, 3}, {10, 11, 12}})) << missing;
   }
+  // A spreadsheet export quotes every field: its header is passed and its
+  // numbers are read.
+  EXPECT_EQ(load("\"X\",\"Y\",\"Z\"\r\n\"1\",\"2\",\"3\"\r\n\"4\",\"5\",\"NA\"\r\n\"10\",\"11\",\"12\"\r\n"),
+            LoadEnd::kEndOfData);
+  EXPECT_EQ(headerLines, 1);
+  EXPECT_EQ(state.readCount, 3);
+  EXPECT_EQ(accepted(), (std::vector<ControlPoint>{{1, 2, 3}, {10, 11, 12}}));
   // An empty field is 0 and a number followed by text is the number.
   load("1,,3\r\n4 5 6m\r\n7 8 1.#INF\r\n");
   EXPECT_EQ(accepted(), (std::vector<ControlPoint>{{1, 0, 3}, {4, 5, 6}, {7, 8, 1}}));
