@@ -47,8 +47,11 @@ std::string messageWords(std::string_view message) {
 std::string describeProgramError(const ProgramError& error) {
   const std::string_view message = recoveryMessage(error.code(), error.step());
   std::string words = message.empty() ? std::string(plainWords(error.code(), error.step())) : messageWords(message);
-  return words + " (error " + std::to_string(error.code()) + " at step " + std::to_string(stepNumber(error.step())) +
-         ")";
+  words += " (error " + std::to_string(error.code());
+  // A failure outside the program's numbered steps (a file the companion
+  // opens itself) has no step worth telling.
+  if (error.step() != FailingStep::kUnknown) words += " at step " + std::to_string(stepNumber(error.step()));
+  return words + ")";
 }
 
 bool stepWritesOutput(FailingStep step) {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "dialogue/program_error.h"
+#include "tools/error_report.h"
 #include "tools/output_options.h"
 #include "tools/tool_devices.h"
 #include "tools/tool_errors.h"
@@ -63,10 +65,15 @@ void checkPngSize(double widthInches, double heightInches, double dotsPerInch) {
 }
 
 void writePictureOutput(const std::string& bytes, const CommandContext& context) {
-  ToolRun run(false);
-  OutputFile& file = run.fileSystem.createOutput(context.outputPath);
-  file.write(bytes);
-  finishOutputs(run, context);
+  try {
+    ToolRun run(false);
+    OutputFile& file = run.fileSystem.createOutput(context.outputPath);
+    file.write(bytes);
+    finishOutputs(run, context);
+  } catch (const ProgramError& error) {
+    // The picture is the output: its failures name it, not the input.
+    throw RunFailure(context.outputPath + ": " + describeProgramError(error));
+  }
 }
 
 }  // namespace kartovan::tools

@@ -62,5 +62,14 @@ two=$(grep -o '<word xMin="[0-9.]*"[^>]*>2</word>' map.html | head -1 | sed -E '
 near "$(awk -v a="$zero" -v b="$two" 'BEGIN { print b - a }')" "$(awk 'BEGIN { print 2 / 1.016667 * 72 }')" ||
   fail "scale bar: from $zero to $two points for 2 units"
 
+# A failure names the file it is about: the picture in a missing folder,
+# a missing input, never a step number that means nothing outside the dialogue.
+"$TOOLS" picture davis.grd -o nodir/map.png 2> errors && fail "picture into a missing folder succeeded"
+grep -q "^kartovan-tools picture: nodir/map.png: file or folder not found (error 53)$" errors || fail "picture: $(cat errors)"
+"$TOOLS" preview davis.prn -o nodir/x.pdf 2> errors && fail "preview into a missing folder succeeded"
+grep -q "^kartovan-tools preview: nodir/x.pdf: " errors || fail "preview: $(cat errors)"
+"$TOOLS" preview missing.prn -o x.pdf 2> errors && fail "preview of a missing stream succeeded"
+grep -q "^kartovan-tools preview: missing.prn: file or folder not found (error 53)$" errors || fail "preview: $(cat errors)"
+
 ((failures == 0)) || exit 1
 echo "PASS"
