@@ -3,13 +3,7 @@
 # as a transcript. End of input at a prompt ends the run with one line on
 # standard error and exit status 1, within a bounded time.
 BINARY=$(realpath "$1")
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 # Runs the program on the given input bytes; sets status, transcript, errors.
 run() {

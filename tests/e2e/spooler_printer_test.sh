@@ -8,13 +8,7 @@
 # clients at all, leaves the device unavailable.
 BINARY=$(realpath "$1")
 TOOLS=$(realpath "$3")
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 if [[ -e /dev/usb/lp0 || -e /dev/lp0 ]]; then
   echo "SKIP: this machine has a printer device, which the program uses before a spooler"

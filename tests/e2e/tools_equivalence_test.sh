@@ -9,13 +9,7 @@
 BINARY=$(realpath "$1")
 SOURCE=$(realpath "$2")
 TOOLS=$(realpath "$3")
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 cp "$SOURCE"/examples/*.xyz "$SOURCE"/examples/*.txt "$WORK"/
 cd "$WORK" || exit 1
 

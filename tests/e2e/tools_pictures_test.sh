@@ -5,13 +5,7 @@
 # grid's map scale. Skipped when kartovan-tools was built without cairo.
 SOURCE=$(realpath "$2")
 TOOLS=$(realpath "$3")
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 # True when |a - b| < 0.05.
 near() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d < 0.05 && d > -0.05) }'; }
 

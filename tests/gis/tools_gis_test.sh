@@ -7,13 +7,7 @@
 # Arguments: kartovan-tools, the source folder.
 TOOLS=$(realpath "$1")
 SOURCE=$(realpath "$2")
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../e2e/checks.sh"
 cd "$WORK" || exit 1
 
 cp "$SOURCE/examples/walker_lake_V_470.xyz" points.xyz
