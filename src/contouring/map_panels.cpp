@@ -1,11 +1,16 @@
 #include "contouring/map_panels.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "contouring/contour_levels.h"
 #include "contouring/map_legend.h"
 #include "contouring/segment_fill.h"
 #include "dialogue/checked_real.h"
+#include "dialogue/devices.h"
 #include "dialogue/error_recovery.h"
 #include "dialogue/field_reader.h"
 #include "dialogue/free_format.h"
@@ -97,17 +102,46 @@ std::string edgeLabelLine(bool firstPanel, bool lastPanel, Integer lastWidth, Re
 
 namespace {
 
-// One panel's pass through the node records of the grid-save file.
+// Where a panel's pass found the record the next panel reads first in a
+// row: its offset in the file, its number among the node records, and the
+// first record of the run of plain records (dialogue/plain_record.h) that
+// it ends. Every record of that run reads without an error and leaves the
+// reader as it found it, so the next panel may move over them to the
+// offset instead of passing them.
+struct RowStart {
+  static constexpr std::uint32_t kUnknown = std::numeric_limits<std::uint32_t>::max();
+  std::uint64_t offset = 0;
+  std::uint32_t record = kUnknown;
+  std::uint32_t plainFrom = 0;
+};
+
+// One panel's pass through the node records of the grid-save file. It
+// counts the records it has gone over and keeps where the run of plain
+// records it is in began.
 class PanelPass {
+  // A step of reading; a failure marks the pass, whose records are then
+  // no longer counted on.
+  template <typename Body>
+  auto reading(FailingStep step, Body&& body) {
+    return runStep(session_, step, [&] {
+      try {
+        return body();
+      } catch (...) {
+        failed_ = true;
+        throw;
+      }
+    });
+  }
+
  public:
   PanelPass(Session& session, FieldReader& reader, const ContourLevels& levels)
       : session_(session), reader_(reader), levels_(levels) {}
 
   // The next node, or nothing when the file has ended before it.
   std::optional<MapNode> next() {
-    return runStep(session_, FailingStep::kReadNodeRecord, [&]() -> std::optional<MapNode> {
+    return reading(FailingStep::kReadNodeRecord, [&]() -> std::optional<MapNode> {
       if (reader_.atEnd()) return std::nullopt;
-      return toMapNode(readNodeRecord(reader_));
+      return toMapNode(readRecord());
     });
   }
 
@@ -115,16 +149,65 @@ class PanelPass {
   // test as in next(); false when the file ends before one.
   bool skip(int count) {
     int left = count;  // outside the step, so that a retried step goes on from the record that failed
-    return runStep(session_, FailingStep::kReadNodeRecord, [&] { return passNodeRecords(reader_, left); });
+    return reading(FailingStep::kReadNodeRecord, [&] {
+      const int plain = static_cast<int>(reader_.skipPlainRecords(static_cast<std::size_t>(left)));
+      left -= plain;
+      record_ += static_cast<std::uint32_t>(plain);
+      if (left == 0) return true;
+      const int before = left;
+      const bool passed = passNodeRecords(reader_, left);
+      record_ += static_cast<std::uint32_t>(before - left);
+      plainFrom_ = record_;  // which of them were plain is not known
+      return passed;
+    });
   }
 
   // The final node of a row, read without the end test: a file that ends
   // here fails with error 62.
   MapNode finalNode() {
-    return runStep(session_, FailingStep::kReadFinalNode, [&] { return toMapNode(readNodeRecord(reader_)); });
+    return reading(FailingStep::kReadFinalNode, [&] { return toMapNode(readRecord()); });
   }
 
+  // Where the next record begins, for the next panel; unknown after an
+  // error or where the reader gives no offset.
+  RowStart here() {
+    RowStart start;
+    if (failed_) return start;
+    const std::optional<std::uint64_t> offset = reader_.recordOffset();
+    if (!offset) return start;
+    start.offset = *offset;
+    start.record = record_;
+    start.plainFrom = plainFrom_;
+    return start;
+  }
+
+  // Moves to `start` when `count` records would be passed to reach it and
+  // all of them lie in its plain run; false, with nothing passed, otherwise.
+  bool moveOver(int count, const RowStart& start) {
+    if (failed_ || start.record == RowStart::kUnknown || start.plainFrom > record_ ||
+        std::uint64_t{record_} + static_cast<std::uint64_t>(count) != start.record) {
+      return false;
+    }
+    if (!reader_.seekToRecord(start.offset)) return false;
+    record_ = start.record;
+    plainFrom_ = std::min(plainFrom_, start.plainFrom);
+    return true;
+  }
+
+  // Whether the last record read was in the plain form.
+  bool lastWasPlain() const { return lastPlain_; }
+  bool failed() const { return failed_; }
+
  private:
+  NodeRecord readRecord() {
+    NodeRecord record;
+    lastPlain_ = reader_.readPlainRecord(record.value, record.count);
+    if (!lastPlain_) record = readNodeRecord(reader_);
+    ++record_;
+    if (!lastPlain_) plainFrom_ = record_;
+    return record;
+  }
+
   MapNode toMapNode(NodeRecord record) const {
     return MapNode{record.value, symbolPosition(record.value, record.count, levels_)};
   }
@@ -132,6 +215,11 @@ class PanelPass {
   Session& session_;
   FieldReader& reader_;
   const ContourLevels& levels_;
+  std::uint32_t record_ = 0;
+  // The first record of the run of plain records that ends at record_.
+  std::uint32_t plainFrom_ = 0;
+  bool lastPlain_ = false;
+  bool failed_ = false;
 };
 
 class MapDrawing {
@@ -193,8 +281,21 @@ class MapDrawing {
     runStep(session_, FailingStep::kOpenGridSaveForPanel, [&] {
       session_.files.gridSaveInput = session_.devices.fileSystem.openForReading(session_.state.gridSaveFilespec);
     });
+    const std::optional<FileVersion> version = session_.files.gridSaveInput->version();
+    if (!version || version != version_) forgetRowStarts();
+    version_ = version;
     FieldReader reader(*session_.files.gridSaveInput);
-    runStep(session_, FailingStep::kReadPanelHeader, [&] { readGridSaveHeader(reader); });
+    runStep(session_, FailingStep::kReadPanelHeader, [&] {
+      try {
+        readGridSaveHeader(reader);
+      } catch (...) {
+        stopMovingOver();
+        throw;
+      }
+    });
+    if (panel == 1 && geometry_.panelCount > 1 && c_.header.rows > 0 && !stopped_) {
+      rowStarts_.assign(static_cast<std::size_t>(c_.header.rows), RowStart{});
+    }
     PanelPass pass(session_, reader, levels_);
 
     session_.screen.endLine();
@@ -222,6 +323,8 @@ class MapDrawing {
       throwIfInterrupted();
       if (!drawRow(pass, panel, static_cast<Integer>(row), leadIn)) return false;
     }
+    if (pass.failed()) stopMovingOver();
+    if (session_.files.gridSaveInput->version() != version_) forgetRowStarts();
     line(bottomFrame(geometry_.cells(panel)));
     line(edgeMarkerLine(first, last, geometry_.lastWidth));
     line(edgeLabelLine(first, last, geometry_.lastWidth, c_.header.xMinimum, c_.header.xMaximum));
@@ -239,21 +342,27 @@ class MapDrawing {
     const Integer span = geometry_.span(panel);
     std::string text = "y";
 
+    // The next panel's first record of the row is this panel's last one.
+    RowStart* const rowStart = rowStarts_.empty() ? nullptr : &rowStarts_[static_cast<std::size_t>(row) - 1];
+    RowStart lastRecord;
     MapNode left;
     if (leadIn > 0) {
-      if (!pass.skip(leadIn - 1)) return false;
+      if (!(rowStart && pass.moveOver(leadIn - 1, *rowStart)) && !pass.skip(leadIn - 1)) return false;
+      if (rowStart && s + 1 > span) lastRecord = pass.here();
       const std::optional<MapNode> node = pass.next();
       if (!node) return false;
       left = *node;
     }
     int lastVisited = 1;
     for (int column = s + 1; column <= span; column += s) {
+      if (rowStart && column + s > span) lastRecord = pass.here();
       const std::optional<MapNode> right = pass.next();
       if (!right) return false;
       fill(text, left, *right, s);
       left = *right;
       lastVisited = column;
     }
+    if (rowStart) *rowStart = pass.lastWasPlain() && !pass.failed() ? lastRecord : RowStart{};
     if (geometry_.isLast(panel)) {
       if (lastVisited == span) {
         text += symbolAt(left.position);
@@ -274,6 +383,14 @@ class MapDrawing {
     return true;
   }
 
+  void forgetRowStarts() { std::fill(rowStarts_.begin(), rowStarts_.end(), RowStart{}); }
+  // After a failed read the later panels pass every record, as the
+  // failure may come again on their way.
+  void stopMovingOver() {
+    stopped_ = true;
+    rowStarts_.clear();
+  }
+
   void fill(std::string& text, MapNode left, MapNode right, int cells) {
     runStep(session_, FailingStep::kWriteMapLine, [&] { fillSegment(text, left, right, cells, levels_); });
   }
@@ -284,6 +401,11 @@ class MapDrawing {
   const ContourLevels levels_;
   const bool onScreen_;
   PanelGeometry geometry_;
+  // Per grid row, where the panel being drawn begins reading it, as the
+  // panel before found it; empty when no panel can move over records.
+  std::vector<RowStart> rowStarts_;
+  std::optional<FileVersion> version_;
+  bool stopped_ = false;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,12 @@ class ByteSource {
   // memory, read by nothing (possibly none; a peek makes it hold more).
   // Valid until the next call on the source.
   virtual std::string_view buffered() { return {}; }
+  // The read position as a byte offset from the start, when the source can
+  // move to an offset it gave (none by default).
+  virtual std::optional<std::uint64_t> offset() { return std::nullopt; }
+  // Moves the read position to an offset given by offset(), dropping what
+  // is held; false, with nothing changed, when the source cannot.
+  virtual bool seek(std::uint64_t /*offset*/) { return false; }
 };
 
 // A source over bytes held in memory (tests, fuzzing).
@@ -33,6 +41,11 @@ class MemorySource : public ByteSource {
   void advance(std::size_t count = 1) override { position_ += count; }
   std::string_view buffered() override {
     return position_ < bytes_.size() ? std::string_view(bytes_).substr(position_) : std::string_view();
+  }
+  std::optional<std::uint64_t> offset() override { return position_; }
+  bool seek(std::uint64_t offset) override {
+    position_ = static_cast<std::size_t>(offset);
+    return true;
   }
 
  private:

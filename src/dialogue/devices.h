@@ -2,7 +2,10 @@
 // clock. The platform layer implements these; tests inject faults through them.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dialogue/byte_sink.h"
@@ -10,9 +13,16 @@
 
 namespace kartovan {
 
+// What tells one state of a file from another: equal versions of an open
+// file mean the same file with the same bytes, as far as the system says
+// (device, inode, size, modification and change times).
+using FileVersion = std::array<std::uint64_t, 7>;
+
 class InputFile : public ByteSource {
  public:
   virtual void close() = 0;
+  // The open file's version, when the system gives one.
+  virtual std::optional<FileVersion> version() { return std::nullopt; }
 };
 
 class FileSystem {

@@ -351,4 +351,15 @@ std::size_t FieldReader::skipPlainRecords(std::size_t count) {
   return skipped;
 }
 
+std::optional<std::uint64_t> FieldReader::recordOffset() {
+  if (!startPassed_ || emptyFieldsAhead_ > 0) return std::nullopt;
+  return source_.offset();
+}
+
+bool FieldReader::seekToRecord(std::uint64_t offset) {
+  if (!startPassed_ || emptyFieldsAhead_ > 0) return false;
+  current_ = kNotLookedAt;
+  return source_.seek(offset);
+}
+
 }  // namespace kartovan

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +67,16 @@ class FieldReader {
   // Passes over up to `count` plain records; returns how many, stopping
   // before the first one in another form.
   std::size_t skipPlainRecords(std::size_t count);
+
+  // The source's offset of the read position, where a record the plain
+  // path may read begins; none when the source gives no offsets or the
+  // reader holds state of its own (the start of the file not yet passed,
+  // empty fields pending).
+  std::optional<std::uint64_t> recordOffset();
+  // Moves to an offset recordOffset() gave while reading the same bytes:
+  // the reader then reads on as if it had read its way there. False, with
+  // nothing changed, when the reader or the source cannot.
+  bool seekToRecord(std::uint64_t offset);
 
  private:
   // Within one public call the bytes are looked at through the source at

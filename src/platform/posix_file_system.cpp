@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -19,6 +21,7 @@ namespace kartovan {
 namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
+constexpr std::size_t kChunkAfterSeek = std::size_t{4} * 1024;
 
 // The system calls take a NUL-terminated name: an empty text, or one with a
 // NUL inside that would silently name a shorter file, is a malformed name.
@@ -55,6 +58,7 @@ class PosixInputFile : public InputFile {
     // Moving past what is buffered skips the bytes in between unread.
     while (count > buffer_.size() - position_ && !atEnd_) {
       count -= buffer_.size() - position_;
+      bufferStart_ += buffer_.size();
       buffer_.clear();
       position_ = 0;
       readChunk();
@@ -65,6 +69,44 @@ class PosixInputFile : public InputFile {
   std::string_view buffered() override {
     if (!fd_.isOpen()) return {};
     return std::string_view(buffer_).substr(position_);
+  }
+
+  std::optional<std::uint64_t> offset() override {
+    if (!fd_.isOpen()) return std::nullopt;
+    return bufferStart_ + position_;
+  }
+
+  bool seek(std::uint64_t offset) override {
+    if (!fd_.isOpen()) return false;
+    if (offset >= bufferStart_ && offset - bufferStart_ <= buffer_.size()) {
+      position_ = static_cast<std::size_t>(offset - bufferStart_);
+      return true;
+    }
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+    // Once the file is known to have offsets, every read names its offset
+    // (pread), which spares a seek call per move.
+    if (!readsAtOffsets_ && ::lseek(fd_.get(), 0, SEEK_CUR) < 0) return false;
+    readsAtOffsets_ = true;
+    buffer_.clear();
+    position_ = 0;
+    bufferStart_ = offset;
+    atEnd_ = false;
+    // Moved to a new place, the reader usually wants a few records there:
+    // the first read after it is short.
+    chunkSize_ = kChunkAfterSeek;
+    return true;
+  }
+
+  std::optional<FileVersion> version() override {
+    struct stat status {};
+    if (!fd_.isOpen() || ::fstat(fd_.get(), &status) != 0) return std::nullopt;
+    return FileVersion{static_cast<std::uint64_t>(status.st_dev),
+                       static_cast<std::uint64_t>(status.st_ino),
+                       static_cast<std::uint64_t>(status.st_size),
+                       static_cast<std::uint64_t>(status.st_mtim.tv_sec),
+                       static_cast<std::uint64_t>(status.st_mtim.tv_nsec),
+                       static_cast<std::uint64_t>(status.st_ctim.tv_sec),
+                       static_cast<std::uint64_t>(status.st_ctim.tv_nsec)};
   }
 
   void close() override { fd_.close(OsOperation::kClose); }
@@ -81,13 +123,18 @@ class PosixInputFile : public InputFile {
     // Drop the bytes already passed once they are no fewer than those kept,
     // so each byte is moved a bounded number of times.
     if (position_ > 0 && position_ >= buffer_.size() - position_) {
+      bufferStart_ += position_;
       buffer_.erase(0, position_);
       position_ = 0;
     }
     const std::size_t kept = buffer_.size();
-    buffer_.resize(kept + kChunkSize);
+    const std::size_t chunk = chunkSize_;
+    chunkSize_ = kChunkSize;
+    buffer_.resize(kept + chunk);
     for (;;) {
-      const ssize_t got = ::read(fd_.get(), buffer_.data() + kept, kChunkSize);
+      const ssize_t got = readsAtOffsets_ ? ::pread(fd_.get(), buffer_.data() + kept, chunk,
+                                                    static_cast<off_t>(bufferStart_ + kept))
+                                          : ::read(fd_.get(), buffer_.data() + kept, chunk);
       if (got >= 0) {
         buffer_.resize(kept + static_cast<std::size_t>(got));
         if (got == 0) atEnd_ = true;
@@ -107,8 +154,11 @@ class PosixInputFile : public InputFile {
 
   FileDescriptor fd_;
   std::string buffer_;
-  std::size_t position_ = 0;  // the read position within buffer_
+  std::size_t position_ = 0;     // the read position within buffer_
+  std::uint64_t bufferStart_ = 0;  // the file offset of buffer_'s first byte
   bool atEnd_ = false;
+  std::size_t chunkSize_ = kChunkSize;  // of the next read
+  bool readsAtOffsets_ = false;
 };
 
 class PosixOutputFile : public ByteSink {
