@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "app/main_sequence.h"
 #include "contouring/contouring_sequence.h"
+#include "dialogue/console.h"
 #include "dialogue/program_error.h"
+#include "grid_save/grid_save.h"
+#include "grid_save/row_layout.h"
 #include "support/test_session.h"
 
 namespace kartovan {
@@ -133,6 +142,141 @@ TEST(DrawMap, ThePanelAndRowCountsReachTheLargestInteger) {
     EXPECT_EQ(rowLines, c.rowLines) << c.shape;
     EXPECT_EQ(t.fileSystem.openCount(), 0) << c.shape;
   }
+}
+
+// A whole run that draws the map of grid-save file `grid` into a map file
+// with `characters` a panel: the map, every screen row, and how the grid-save
+// file was read.
+struct MapRun {
+  std::string map;
+  std::vector<std::string> screen;
+  std::size_t bytesAdvanced = 0;
+  std::size_t seeks = 0;
+};
+
+MapRun drawMapOf(const std::string& grid, const std::string& characters, bool seekable) {
+  struct Rows : ConsoleObserver {
+    void rowFinished(const std::string& text) override { rows.push_back(text); }
+    void screenCleared() override { rows.push_back("(cleared)"); }
+    std::vector<std::string> rows;
+  } rows;
+  TestSession t;
+  t.session.console.setObserver(&rows);
+  t.fileSystem.files["G.GRD"] = grid;
+  t.fileSystem.inputsSeekable = seekable;
+  // An existing grid-save file; the map file, confirmed; the characters a
+  // panel (80 after a refusal); the key that starts the map; keys for the
+  // reports that end the run.
+  t.terminal.type(" y\rG.GRD\rMAP.TXT\ry\r" + characters + "\r80\r    ");
+  runMainSequence(t.session);
+  t.session.console.flushObserver();
+  t.session.console.setObserver(nullptr);
+  return {t.fileSystem.files["MAP.TXT"], rows.rows, t.fileSystem.bytesAdvanced, t.fileSystem.seeks};
+}
+
+// A grid-save file of `rows` x `columns` nodes with skip factor `skip`; node
+// records from `record(row, node)`, each with its line end.
+template <typename Record>
+std::string gridSaveFile(int rows, int columns, int skip, Record record) {
+  std::string file = "\"T\"\r\n0,100,0,50,0,20,1,0,0,0,0,0,0," + std::to_string(rows) + ",0," +
+                     std::to_string(columns) + "," + std::to_string(skip) + ",2,55.9,0,10,8\r\n";
+  for (int row = 0; row < rows; ++row) {
+    for (long node = 0; node < nodesOnColumns(columns, skip); ++node) file += record(row, static_cast<int>(node));
+  }
+  return file;
+}
+
+std::string writtenRecord(Real value, Integer count) {
+  std::string text;
+  appendNodeRecord(text, NodeRecord{value, count});
+  return text + "\r\n";
+}
+
+void expectSameMapAsPassingEveryRecord(const std::string& grid, const std::string& characters,
+                                       const std::string& label) {
+  const MapRun passing = drawMapOf(grid, characters, false);
+  const MapRun moving = drawMapOf(grid, characters, true);
+  EXPECT_EQ(moving.map, passing.map) << label;
+  EXPECT_EQ(moving.screen, passing.screen) << label;
+  EXPECT_EQ(passing.seeks, 0U) << label;
+}
+
+TEST(MovingOverRecords, MapsAndErrorsAreThoseOfPassingEveryRecord) {
+  std::mt19937 random(17);
+  std::uniform_real_distribution<float> heights(-50, 150);
+  const auto randomGrid = [&](int row, int node) {
+    if ((row * 31 + node) % 23 == 0) return writtenRecord(1E+32F, 0);  // undefined
+    return writtenRecord(heights(random), static_cast<Integer>(1 + node % 12));
+  };
+  const auto lattice = [](int row, int node) { return writtenRecord(static_cast<Real>((row + node) % 7 * 2.5), 1); };
+  const std::string base = gridSaveFile(9, 200, 1, lattice);
+  // The n-th record of `file` (from 0) replaced by `text`.
+  const auto withRecord = [](std::string file, std::size_t record, const std::string& text) {
+    std::size_t at = file.find('\n', file.find('\n') + 1) + 1;
+    for (std::size_t i = 0; i < record; ++i) at = file.find('\n', at) + 1;
+    return file.replace(at, file.find('\n', at) + 1 - at, text);
+  };
+  struct Case {
+    std::string label, grid, characters;
+  };
+  const Case cases[] = {
+      {"random, skip 1", gridSaveFile(12, 200, 1, randomGrid), "40"},
+      {"random, skip 3, an extra final node", gridSaveFile(7, 301, 3, randomGrid), "36"},
+      {"lattice, one column a panel", gridSaveFile(5, 40, 1, lattice), "16"},
+      {"lattice, skip wider than a panel", gridSaveFile(4, 150, 70, lattice), "80"},
+      {"a blank in a record", withRecord(base, 3 * 200 + 57, "5, 1\r\n"), "40"},
+      {"a line feed alone", withRecord(base, 5 * 200 + 100, "5,1\n"), "40"},
+      {"a carriage return alone", withRecord(base, 200 + 10, "5,1\r"), "40"},
+      {"a record over two lines", withRecord(base, 2 * 200 + 140, "5\r\n1\r\n"), "40"},
+      {"three fields on a line", withRecord(base, 6 * 200 + 30, "5,1,7\r\n"), "40"},
+      {"an exponent form", withRecord(base, 4 * 200 + 90, "1.5D+02,1\r\n"), "40"},
+      {"an overflow", withRecord(base, 4 * 200 + 120, "1E+39,1\r\n"), "40"},
+      {"an overflow in the first panel", withRecord(base, 4 * 200 + 3, "1E+39,1\r\n"), "40"},
+      {"an end mark", withRecord(base, 7 * 200 + 150, "5,1\r\n\x1A"), "40"},
+      {"a NUL byte", withRecord(base, 3 * 200 + 160, std::string("5,1\0\r\n", 6)), "40"},
+      {"ended within a row", base.substr(0, base.size() - 1234), "40"},
+      {"ended within a record", base.substr(0, base.size() - 3), "40"},
+      {"line feeds only", [&] {
+         std::string file = base;
+         for (std::size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at)) file.erase(at, 1);
+         return file;
+       }(), "40"},
+  };
+  for (const Case& c : cases) expectSameMapAsPassingEveryRecord(c.grid, c.characters, c.label);
+
+  for (const char* folder : {"contouring", "grid_save"}) {
+    const std::filesystem::path corpus = std::filesystem::path(KARTOVAN_SOURCE_DIR) / "fuzz" / "corpus" / folder;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (const char* characters : {"16", "40"}) {
+        // A contouring input begins with the byte that chooses the panel width.
+        const std::string grid = std::string(folder) == "contouring" && !bytes.empty() ? bytes.substr(1) : bytes;
+        expectSameMapAsPassingEveryRecord(grid, characters, entry.path().filename().string() + " " + characters);
+      }
+    }
+  }
+}
+
+TEST(MovingOverRecords, LaterPanelsMoveToTheirRowsOverPlainRecordsOnly) {
+  // 200 columns at 40 characters a panel: 8 panels; 9 rows.
+  const auto lattice = [](int row, int node) { return writtenRecord(static_cast<Real>((row * 3 + node) % 11), 2); };
+  const std::string plain = gridSaveFile(9, 200, 1, lattice);
+  const MapRun passing = drawMapOf(plain, "40", false);
+  const MapRun moving = drawMapOf(plain, "40", true);
+  ASSERT_EQ(moving.map, passing.map);
+  ASSERT_NE(moving.map.find(" PANEL 8 OF 8 "), std::string::npos);
+  EXPECT_EQ(moving.seeks, 7U * 9U);
+  // The first panel reads the whole file; each later one its own records.
+  EXPECT_GE(passing.bytesAdvanced, 6 * plain.size());
+  EXPECT_LT(moving.bytesAdvanced, 2 * plain.size());
+
+  // A record in another form as the first node record: every panel passes
+  // the records to its window in the first row, and moves in the others.
+  std::string other = plain;
+  other.insert(other.find('\n', other.find('\n') + 1) + 1, " ");
+  EXPECT_EQ(drawMapOf(other, "40", true).seeks, 7U * 8U);
+  EXPECT_EQ(drawMapOf(other, "40", true).map, drawMapOf(other, "40", false).map);
 }
 
 }  // namespace

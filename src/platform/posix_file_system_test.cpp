@@ -7,7 +7,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "dialogue/program_error.h"
 #include "support/error_code_of.h"
@@ -72,6 +74,43 @@ TEST_F(PosixFileSystemTest, AdvancesPastBytesNeverLookedAt) {
   EXPECT_EQ(input->peek(), byteAt(bytes, 2 * kChunk + kChunk / 2));
   input->advance(10 * kChunk);
   EXPECT_EQ(input->peek(), -1);
+}
+
+TEST_F(PosixFileSystemTest, MovesToOffsetsItGaveWithinAndBeyondWhatItHolds) {
+  const std::string bytes = patternOf(4 * kChunk + 77);
+  auto input = files.openForReading(dir.write("grid.grd", bytes));
+  // Offsets taken while reading forward: in the first chunk, after the
+  // passed bytes were dropped, and at the end.
+  std::vector<std::size_t> offsets;
+  for (const std::size_t step : {std::size_t{100}, kChunk, kChunk + 5, kChunk / 3, 2 * kChunk}) {
+    input->advance(step);
+    input->peek(kChunk);  // reads on, dropping what was passed
+    ASSERT_TRUE(input->offset());
+    offsets.push_back(static_cast<std::size_t>(*input->offset()));
+  }
+  EXPECT_EQ(offsets.back(), bytes.size());
+  EXPECT_EQ(input->peek(), -1);
+  // Back and forth: each move reads the byte of the file at that offset,
+  // and reading goes on from it across the chunks.
+  for (const std::size_t offset : {offsets[1], offsets[0], offsets[3], offsets[2], std::size_t{0}, offsets[3] + 1}) {
+    ASSERT_TRUE(input->seek(offset));
+    EXPECT_EQ(*input->offset(), offset);
+    for (std::size_t ahead : {std::size_t{0}, std::size_t{1}, 3 * kChunk / 2}) {
+      const int expected = offset + ahead < bytes.size() ? byteAt(bytes, offset + ahead) : -1;
+      EXPECT_EQ(input->peek(ahead), expected) << offset << "+" << ahead;
+    }
+    input->advance(kChunk + 9);
+    EXPECT_EQ(input->peek(), offset + kChunk + 9 < bytes.size() ? byteAt(bytes, offset + kChunk + 9) : -1);
+  }
+  // The version stays while the file does and changes with its bytes.
+  const std::optional<FileVersion> version = input->version();
+  ASSERT_TRUE(version);
+  EXPECT_EQ(files.openForReading(dir / "grid.grd")->version(), version);
+  dir.write("grid.grd", bytes.substr(1));
+  EXPECT_NE(files.openForReading(dir / "grid.grd")->version(), version);
+  input->close();
+  EXPECT_FALSE(input->offset());
+  EXPECT_FALSE(input->seek(0));
 }
 
 TEST_F(PosixFileSystemTest, EmptyFileEndsAtOnceAndClosedFileIsNotOpen) {

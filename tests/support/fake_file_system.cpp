@@ -1,5 +1,10 @@
 #include "support/fake_file_system.h"
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
 #include <optional>
 
 #include "dialogue/program_error.h"
@@ -24,7 +29,30 @@ class FakeInputFile : public InputFile {
     }
     return at < bytes_.size() ? static_cast<unsigned char>(bytes_[at]) : -1;
   }
-  void advance(std::size_t count) override { position_ += count; }
+  void advance(std::size_t count) override {
+    position_ += count;
+    fileSystem_.bytesAdvanced += count;
+  }
+  std::string_view buffered() override {
+    if (!seekable() || position_ >= bytes_.size()) return {};
+    return std::string_view(bytes_).substr(position_);
+  }
+  std::optional<std::uint64_t> offset() override {
+    if (!seekable()) return std::nullopt;
+    return position_;
+  }
+  bool seek(std::uint64_t offset) override {
+    if (!seekable()) return false;
+    position_ = static_cast<std::size_t>(offset);
+    ++fileSystem_.seeks;
+    return true;
+  }
+  std::optional<FileVersion> version() override {
+    if (!seekable()) return std::nullopt;
+    const auto file = fileSystem_.files.find(filespec_);
+    if (file == fileSystem_.files.end()) return std::nullopt;
+    return FileVersion{file->second.size(), std::hash<std::string>{}(file->second)};
+  }
   void close() override {
     if (closed_) return;
     closed_ = true;
@@ -39,6 +67,8 @@ class FakeInputFile : public InputFile {
   std::optional<FakeFileSystem::Fault> fault_;
   std::size_t position_ = 0;
   bool closed_ = false;
+
+  bool seekable() const { return fileSystem_.inputsSeekable && !fault_; }
 };
 
 class FakeOutputFile : public ByteSink {

@@ -48,6 +48,13 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, Fault> writeFaults;
   std::map<std::string, Fault> readFaults;
   std::vector<std::string> closedFiles;
+  // Input files without a read fault hold their bytes in memory and move
+  // to an offset, as a real file does; off, they give them byte by byte.
+  bool inputsSeekable = false;
+  // Over all input files: the bytes the read position was advanced over,
+  // and the moves to an offset.
+  std::size_t bytesAdvanced = 0;
+  std::size_t seeks = 0;
 
  private:
   friend class FakeInputFile;
