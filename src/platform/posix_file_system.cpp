@@ -21,7 +21,7 @@ namespace kartovan {
 namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
-constexpr std::size_t kChunkAfterSeek = std::size_t{4} * 1024;
+constexpr std::size_t kChunkAfterSeek = std::size_t{2} * 1024;
 
 // The system calls take a NUL-terminated name: an empty text, or one with a
 // NUL inside that would silently name a shorter file, is a malformed name.
