@@ -6,7 +6,9 @@
 // and the map never show a NaN or an infinity; the map file is closed with
 // one end mark; and a finished map has every panel in order, each with its
 // frame, one line per grid row of exactly the frame's width in symbols, and
-// panels that together cover every column.
+// panels that together cover every column. The same run over the file held
+// in memory, where later panels move over records, shows and writes the
+// same bytes.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -175,26 +177,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const std::string grid(reinterpret_cast<const char*>(data) + 1, size - 1);
 
+  // The run over a grid-save file read byte by byte (`seekable` false) or
+  // held in memory with offsets to move to, as a real file is.
+  const auto run = [&](TestSession& t, Rows& rows, bool seekable) {
+    t.session.console.setObserver(&rows);
+    t.fileSystem.files[kGridSaveName] = grid;
+    t.fileSystem.inputsSeekable = seekable;
+    // The title key, "yes" to an existing grid-save file and its name, the
+    // map file confirmed, the characters per panel (80 after a refusal), the
+    // key that starts the map, and keys for the reports that end the run.
+    t.terminal.type(std::string(" y\r") + kGridSaveName + "\r" + kMapName + "\ry\r" +
+                    charactersPerPanelAnswer(data[0]) + "\r80\r    ");
+    RunResult result;
+    try {
+      result = runMainSequence(t.session);
+    } catch (...) {
+      fail(__FILE__, __LINE__, "an exception passed the main sequence");
+    }
+    t.session.console.flushObserver();
+    t.session.console.setObserver(nullptr);
+    FUZZ_CHECK(t.fileSystem.openCount() == 0);
+    FUZZ_CHECK(t.fileSystem.files[kGridSaveName] == grid);  // the input is never changed
+    return result;
+  };
   TestSession t;
   Rows rows;
-  t.session.console.setObserver(&rows);
-  t.fileSystem.files[kGridSaveName] = grid;
-  // The title key, "yes" to an existing grid-save file and its name, the
-  // map file confirmed, the characters per panel (80 after a refusal), the
-  // key that starts the map, and keys for the reports that end the run.
-  t.terminal.type(std::string(" y\r") + kGridSaveName + "\r" + kMapName + "\ry\r" +
-                  charactersPerPanelAnswer(data[0]) + "\r80\r    ");
-
-  RunResult result;
-  try {
-    result = runMainSequence(t.session);
-  } catch (...) {
-    fail(__FILE__, __LINE__, "an exception passed the main sequence");
+  const RunResult result = run(t, rows, false);
+  {
+    // Reading from memory and moving over records change no screen row
+    // and no map byte.
+    TestSession moving;
+    Rows movingRows;
+    FUZZ_CHECK(run(moving, movingRows, true).end == result.end);
+    FUZZ_CHECK(movingRows.rows == rows.rows);
+    FUZZ_CHECK(moving.fileSystem.files == t.fileSystem.files);
   }
-  t.session.console.flushObserver();
-  t.session.console.setObserver(nullptr);
-  FUZZ_CHECK(t.fileSystem.openCount() == 0);
-  FUZZ_CHECK(t.fileSystem.files[kGridSaveName] == grid);  // the input is never changed
 
   const std::optional<GridSaveTitleAndHeader> header = headerOf(grid);
   const std::string title = header ? header->title : std::string();
