@@ -2,6 +2,7 @@
 #ifndef KARTOVAN_WITH_GDAL
 
 #include "tools/gis_commands.h"
+#include "tools/output_options.h"
 #include "tools/tool_errors.h"
 
 namespace kartovan::tools {
@@ -13,7 +14,7 @@ void refuseWithoutGdal(const ParsedOptions&, CommandContext&) {
 }
 
 // Any options are taken so that the refusal, not the parser, answers.
-const OptionSpec kNoOptions[] = {{"--output", "-o", 1, "FILE", "the file to write", ""}};
+const OptionSpec kNoOptions[] = {kOutputOption};
 
 }  // namespace
 

@@ -31,8 +31,6 @@ std::string_view extensionName(DocumentFormat format) {
 }
 }  // namespace
 
-const OptionSpec kDpiOption{"--dpi", "", 1, "N", "pixels per inch of a PNG, 10 to 1200", "100"};
-
 double dotsPerInchOf(const ParsedOptions& options) {
   const std::optional<std::string> value = options.value(kDpiOption.name);
   if (!value) return kDefaultDpi;

@@ -13,7 +13,8 @@
 
 namespace kartovan::tools {
 
-extern const OptionSpec kDpiOption;
+// Constant-initialised in the header, as kOutputOption is.
+inline constexpr OptionSpec kDpiOption{"--dpi", "", 1, "N", "pixels per inch of a PNG, 10 to 1200", "100"};
 
 // The pixels per inch of "--dpi", 100 when it is left out; a UsageError
 // unless it is a whole number from 10 to 1200.
