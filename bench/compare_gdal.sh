@@ -9,6 +9,8 @@
 #   wall time over this program's;
 # - contouring the last grid to a text file with 80 characters a panel
 #   (31 panels for 2000 columns) against gridding it with every processor;
+# - the last grid again, both programs writing over their output of the run
+#   before (every other run writes new files);
 # - a default map: the sample data gridded with every default, then drawn
 #   to a text file (the whole contouring run).
 #
@@ -48,10 +50,14 @@ trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 
 now() { date +%s.%N; }
-# Before each timed run: the dirty pages of earlier runs (grid-save files,
-# GDAL's rasters and listings) go to disk first, so that no run pays for
-# another's writeback.
-settle() { sync; }
+# Before each timed run: its output files $@ are removed, so that every run
+# writes new files as a first run does (writing over the 55 MB grid-save
+# file of the run before costs the file system its truncation at the open
+# and, on ext4, a flush of the replaced file at the close: measured apart
+# at the end), and the dirty pages of earlier runs (grid-save files, GDAL's
+# rasters and listings) go to disk, so that no run pays for another's
+# writeback.
+settle() { rm -f "$@"; sync; }
 elapsed() { echo "$2 - $1" | bc; }
 # The command prefix that confines a run to the processors of $1.
 confine() { [[ $1 == all ]] && echo "" || echo "taskset -c $1"; }
@@ -95,16 +101,16 @@ VRT
 }
 
 # Grids points.xyz into GRID.GRD with algorithm $1 on processors $2; prints
-# the wall time.
+# the wall time. With $3 = over, GRID.GRD is left to be written over.
 grid_ours() {
-  local algorithm=$1 cores=$2
+  local algorithm=$1 cores=$2 replace=${3:-}
   # Title key; no existing grid-save file; its name; the control point file;
   # the title; no limits; no conversion; the summary key; horizontal spacing
   # L; vertical spacing; scale; skip factor 1; the algorithm; the default
   # radius; the disk-pause key; no contour map.
   local keys=" n\rGRID.GRD\rpoints.xyz\rCompared with GDAL\r\r\r\r\r$SPACING\r$SCALE\r\r$algorithm\r\r\rn\r"
   local start end
-  settle
+  if [[ $replace == over ]]; then settle; else settle GRID.GRD; fi
   start=$(now)
   printf "$keys" | $(confine "$cores") "$BINARY" > transcript.txt 2> errors.txt ||
     { echo "the program failed:" >&2; cat errors.txt >&2; exit 1; }
@@ -117,7 +123,7 @@ grid_ours() {
 # panel; prints the wall time.
 contour_ours() {
   local start end
-  settle
+  settle MAP.TXT
   start=$(now)
   # Title key; an existing grid-save file; its name; the map file; it is
   # right; the default characters a panel; the key that starts the map.
@@ -136,16 +142,17 @@ read_header() {
 }
 
 # Grids points.csv into gdal.tif with power $1 on processors $2, over the
-# nodes of GRID.GRD; prints the wall time.
+# nodes of GRID.GRD; prints the wall time. With $4 = over, gdal.tif is left
+# to be written over.
 grid_gdal() {
-  local power=$1 cores=$2 side=$3
+  local power=$1 cores=$2 side=$3 replace=${4:-}
   # GDAL places pixel centres half a cell inside its extent.
   local tx0 tx1 ty0 ty1
   read -r tx0 tx1 ty0 ty1 < <(awk -v a="$XMIN" -v b="$XMAX" -v c="$YMIN" -v d="$YMAX" -v n="$side" 'BEGIN {
     dx = (b - a) / (n - 1); dy = (d - c) / (n - 1)
     printf "%.10g %.10g %.10g %.10g\n", a - dx / 2, b + dx / 2, c - dy / 2, d + dy / 2 }')
   local start end
-  settle
+  if [[ $replace == over ]]; then settle; else settle gdal.tif; fi
   start=$(now)
   $(confine "$cores") gdal_grid --config GDAL_NUM_THREADS ALL_CPUS -q \
     -a "invdist:power=$power:smoothing=0:radius1=$RADIUS:radius2=$RADIUS:max_points=0:min_points=1:nodata=1e32" \
@@ -231,6 +238,19 @@ done
 panels=$(grep -c "^ PANEL" MAP.TXT)
 echo "Contouring $side x $side to a text file in $panels panels: $(printf '%s\n' "${contour_times[@]}" | spread 3) s;" \
   "contouring / gridding the same grid (all processors, power 2, measured alongside): $(printf '%s\n' "${ratios[@]}" | spread 2) x"
+
+# The last grid again with every processor, power 2, each program writing
+# over its own output of the run before.
+over_ours=() over_gdal=() ratios=()
+for ((run = 1; run <= REPEATS; run++)); do
+  ours=$(grid_ours 2 all over)
+  theirs=$(grid_gdal 2 all "$side" over)
+  over_ours+=("$ours") over_gdal+=("$theirs")
+  ratios+=("$(echo "$theirs / $ours" | bc -l)")
+done
+echo "Writing over the previous run's output ($side x $side, all processors, power 2): this program" \
+  "$(printf '%s\n' "${over_ours[@]}" | spread 3) s, gdal_grid $(printf '%s\n' "${over_gdal[@]}" | spread 2) s," \
+  "ratio $(printf '%s\n' "${ratios[@]}" | spread 1) x"
 
 # The default map: the sample data with every default of the dialogue.
 cp "$ROOT/examples/topo_davis_52.xyz" .

@@ -54,23 +54,23 @@ BENCHMARK(BM_FormatFreeGridValues);
 void BM_FormatFreeAnyExponent(benchmark::State& state) { formatFreeOver(state, anyValues(1 << 16)); }
 BENCHMARK(BM_FormatFreeAnyExponent);
 
-// A million node records "value,count\r\n" as the grid-save writer builds them.
+// A million node records "value,count\r\n" as the grid-save writer's
+// workers build them, into room for every record.
 void BM_MillionNodeRecords(benchmark::State& state) {
   constexpr std::size_t kNodes = 1000000;
   const std::vector<Real> values = gridValues(kNodes);
-  std::string out;
+  std::vector<char> out(kNodes * kNodeRecordLineRoom);
+  std::size_t size = 0;
   for (auto _ : state) {
-    out.clear();
+    char* end = out.data();
     for (std::size_t i = 0; i < kNodes; ++i) {
-      appendRecordNumber(out, values[i]);
-      out += ',';
-      appendRecordNumber(out, static_cast<Integer>(i % 32));
-      out += "\r\n";
+      end = putNodeRecordLine(end, NodeRecord{values[i], static_cast<Integer>(i % 32)});
     }
+    size = static_cast<std::size_t>(end - out.data());
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kNodes));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 BENCHMARK(BM_MillionNodeRecords)->Unit(benchmark::kMillisecond);
 

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 
 #include "dialogue/recording_channel.h"
+#include "dialogue/significant_digits.h"
 
 namespace kartovan {
 namespace {
@@ -84,6 +89,52 @@ TEST(FreeFormat, RealsAsItemsAndRecordFields) {
   }
 }
 
+// The record text built the plain way: the seven digits of the exact
+// expansion, trailing zeros dropped, laid out one character at a time.
+std::string plainRecordText(Real value) {
+  if (value == 0) return "0";
+  std::string text = value < 0 ? "-" : "";
+  std::string digits(7, '?');
+  const int point = roundToSignificantDigitsExactly(std::fabs(value), 7, digits.data());
+  digits.erase(digits.find_last_not_of('0') + 1);
+  const int count = static_cast<int>(digits.size());
+  if (point - count >= -7 && point <= 7) {
+    if (point >= count) return text + digits + std::string(static_cast<std::size_t>(point - count), '0');
+    if (point > 0) return text + digits.substr(0, point) + "." + digits.substr(point);
+    return text + "." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  }
+  text += digits[0];
+  if (count > 1) text += "." + digits.substr(1);
+  const int exponent = point - 1;
+  text += exponent < 0 ? "E-" : "E+";
+  text += static_cast<char>('0' + std::abs(exponent) / 10);
+  text += static_cast<char>('0' + std::abs(exponent) % 10);
+  return text;
+}
+
+TEST(FreeFormat, RealsAgreeWithThePlainLayoutOfTheExactDigits) {
+  // Every exponent (uniform over the bit patterns), then values with each
+  // count of trailing zeros at each position of the point.
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<std::uint32_t> finite(0, 0x7F7FFFFF);
+  for (int i = 0; i < 300000; ++i) {
+    const Real value = std::bit_cast<Real>(finite(random) | (i % 2 == 0 ? 0u : 0x80000000u));
+    ASSERT_EQ(formatRecordNumber(value), plainRecordText(value)) << std::hexfloat << value;
+  }
+  std::uniform_int_distribution<int> digits(1000000, 9999999);
+  for (int zeros = 0; zeros <= 6; ++zeros) {
+    for (int power = -16; power <= 10; ++power) {
+      for (int i = 0; i < 50; ++i) {
+        int whole = digits(random);
+        for (int z = 0; z < zeros; ++z) whole /= 10;
+        for (int z = 0; z < zeros; ++z) whole *= 10;
+        const Real value = static_cast<Real>(whole * std::pow(10.0, power - 7));
+        ASSERT_EQ(formatRecordNumber(value), plainRecordText(value)) << std::hexfloat << value;
+      }
+    }
+  }
+}
+
 TEST(FreeFormat, Integers) {
   struct Case {
     Integer value;
@@ -96,6 +147,11 @@ TEST(FreeFormat, Integers) {
       {-7, "-7", "-7"},
       {32767, " 32767", "32767"},
       {-32768, "-32768", "-32768"},
+      {9, " 9", "9"},
+      {10, " 10", "10"},
+      {9999, " 9999", "9999"},
+      {10000, " 10000", "10000"},
+      {-10000, "-10000", "-10000"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(formatFree(c.value), c.free) << c.value;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace kartovan {
 
@@ -22,19 +23,8 @@ constexpr int kMaxFastCount = 15;
 
 constexpr int kMaxExactFloatScale = 12;
 
-// value x 10^power, for a value that is a float; `roundings` counts the rounded operations, each of
-// which adds at most half an ulp of relative error.
-double scaleByPowerOfTen(double value, int power, int& roundings) {
-  if (power >= 0 && power <= kMaxExactPower) {  // the common case: one step
-    // A float's 24-bit mantissa times 5^power (2^power only moves the
-    // exponent) fits double's 53 bits while 5^power < 2^29: exact.
-    roundings = power <= kMaxExactFloatScale ? 0 : 1;
-    return value * kExactPowers[power];
-  }
-  if (power < 0 && power >= -kMaxExactPower) {
-    roundings = 1;
-    return value / kExactPowers[-power];
-  }
+// value x 10^power beyond the powers double holds exactly: several steps.
+[[gnu::noinline]] double scaleByFarPowerOfTen(double value, int power, int& roundings) {
   roundings = 0;
   for (; power > kMaxExactPower; power -= kMaxExactPower, ++roundings) value *= 1e22;
   for (; power < -kMaxExactPower; power += kMaxExactPower, ++roundings) value /= 1e22;
@@ -48,33 +38,35 @@ double scaleByPowerOfTen(double value, int power, int& roundings) {
   return value;
 }
 
-// "00" to "99", two characters each.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-void writeDigits(std::uint64_t number, int count, char* digits) {
-  int i = count;
-  for (; i >= 2; i -= 2) {
-    const auto pair = static_cast<std::size_t>(number % 100) * 2;
-    number /= 100;
-    digits[i - 2] = kDigitPairs[pair];
-    digits[i - 1] = kDigitPairs[pair + 1];
+// value x 10^power, for a value that is a float; `roundings` counts the rounded operations, each of
+// which adds at most half an ulp of relative error.
+inline double scaleByPowerOfTen(double value, int power, int& roundings) {
+  if (power >= 0 && power <= kMaxExactPower) {  // the common case: one step
+    // A float's 24-bit mantissa times 5^power (2^power only moves the
+    // exponent) fits double's 53 bits while 5^power < 2^29: exact.
+    roundings = power <= kMaxExactFloatScale ? 0 : 1;
+    return value * kExactPowers[power];
   }
-  if (i == 1) digits[0] = static_cast<char>('0' + number % 10);
+  if (power < 0 && power >= -kMaxExactPower) {
+    roundings = 1;
+    return value / kExactPowers[-power];
+  }
+  return scaleByFarPowerOfTen(value, power, roundings);
 }
 
 // floor(log10(2^e)) for the binary exponents of floats and far beyond
 // (exact for |e| up to 2620).
 int floorLog10OfPowerOfTwo(int e) { return (e * 78913) >> 18; }
 
+}  // namespace
+
 // Scales the magnitude in double precision so that `count` digits stand in
 // front of the point and rounds by the fraction. The float is exact in
 // double, and the scaling errs by a few ulps at most; when the fraction lies
 // too close to one half for that error to be ruled out, it gives up (false)
 // and the exact expansion decides.
-bool roundInDouble(float magnitude, int count, char* digits, int& exponent) {
+bool roundToSignificantInteger(float magnitude, int count, std::uint64_t& number, int& exponent) {
+  if (count > kMaxFastCount) return false;
   const double value = magnitude;
   // value lies in [2^(b-1), 2^b): b from the float's exponent field, for a
   // subnormal from the double's.
@@ -96,18 +88,38 @@ bool roundInDouble(float magnitude, int count, char* digits, int& exponent) {
   const double fraction = scaled - whole;  // exact: scaled < 2^52
   if (roundings > 0 && std::fabs(fraction - 0.5) <= roundings * scaled * 0x1p-52) return false;
 
-  auto number = static_cast<std::uint64_t>(whole) + (fraction >= 0.5 ? 1 : 0);
+  number = static_cast<std::uint64_t>(whole) + (fraction >= 0.5 ? 1 : 0);
   const auto limit = static_cast<std::uint64_t>(kExactPowers[count]);
   if (number >= limit) {  // the carry ran through all nines
     number = limit / 10;
     ++decimal;
   }
-  writeDigits(number, count, digits);
   exponent = decimal + 1;
   return true;
 }
 
+namespace {
+
+template <class Unsigned>
+void writeDigitsOf(Unsigned number, int count, char* digits) {
+  int i = count;
+  for (; i >= 2; i -= 2) {
+    std::memcpy(digits + i - 2, digitPair(static_cast<unsigned>(number % 100)), 2);
+    number /= 100;
+  }
+  if (i == 1) digits[0] = static_cast<char>('0' + number % 10);
+}
+
 }  // namespace
+
+void writeDigits(std::uint64_t number, int count, char* digits) {
+  // Division by a constant is cheaper on 32 bits.
+  if (number <= UINT32_MAX) {
+    writeDigitsOf(static_cast<std::uint32_t>(number), count, digits);
+  } else {
+    writeDigitsOf(number, count, digits);
+  }
+}
 
 int roundToSignificantDigitsExactly(float magnitude, int count, char* digits) {
   // 121 significant digits hold every float's exact decimal value, so the
@@ -132,9 +144,13 @@ int roundToSignificantDigitsExactly(float magnitude, int count, char* digits) {
 }
 
 int roundToSignificantDigits(float magnitude, int count, char* digits) {
+  std::uint64_t number = 0;
   int exponent = 0;
-  if (count <= kMaxFastCount && roundInDouble(magnitude, count, digits, exponent)) return exponent;
-  return roundToSignificantDigitsExactly(magnitude, count, digits);
+  if (!roundToSignificantInteger(magnitude, count, number, exponent)) {
+    return roundToSignificantDigitsExactly(magnitude, count, digits);
+  }
+  writeDigits(number, count, digits);
+  return exponent;
 }
 
 SignificantDigits roundToSignificantDigits(float magnitude, int count) {

@@ -57,12 +57,16 @@ namespace {
 
 // Room for a value, the comma and a count.
 constexpr std::size_t kNodeRecordRoom = 2 * kRecordNumberRoom + 1;
+static_assert(kNodeRecordLineRoom >= kNodeRecordRoom + 2);
+
+char* putNodeRecord(char* out, NodeRecord node) {
+  char* end = putRecordNumber(out, node.value);
+  *end++ = ',';
+  return putRecordNumber(end, node.count);
+}
 
 std::string_view nodeRecordText(NodeRecord node, char (&text)[kNodeRecordRoom]) {
-  char* end = putRecordNumber(text, node.value);
-  *end++ = ',';
-  end = putRecordNumber(end, node.count);
-  return std::string_view(text, static_cast<std::size_t>(end - text));
+  return std::string_view(text, static_cast<std::size_t>(putNodeRecord(text, node) - text));
 }
 
 }  // namespace
@@ -70,6 +74,13 @@ std::string_view nodeRecordText(NodeRecord node, char (&text)[kNodeRecordRoom]) 
 void writeNodeRecord(DeviceChannel& channel, NodeRecord node) {
   char text[kNodeRecordRoom];
   channel.writeLine(nodeRecordText(node, text));
+}
+
+char* putNodeRecordLine(char* out, NodeRecord node) {
+  char* end = putNodeRecord(out, node);
+  *end++ = '\r';
+  *end++ = '\n';
+  return end;
 }
 
 void appendNodeRecord(std::string& out, NodeRecord node) {

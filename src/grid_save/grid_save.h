@@ -4,10 +4,12 @@
 // computed; the reader streams them back. See docs/grid_save_format.md.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "dialogue/device_channel.h"
 #include "dialogue/field_reader.h"
+#include "dialogue/free_format.h"
 #include "dialogue/program_state.h"
 #include "dialogue/real.h"
 #include "grid_save/node_record.h"
@@ -26,6 +28,12 @@ void writeNodeRecord(DeviceChannel& channel, NodeRecord node);
 // Appends the text of a node record, without its line end, to `out`: the
 // text writeNodeRecord writes.
 void appendNodeRecord(std::string& out, NodeRecord node);
+// Room for a node record with its line end.
+inline constexpr std::size_t kNodeRecordLineRoom = 2 * kRecordNumberRoom + 3;
+// Writes the node record and its line end at `out`, which has room for
+// kNodeRecordLineRoom bytes, and returns the end: the bytes writeNodeRecord
+// writes.
+char* putNodeRecordLine(char* out, NodeRecord node);
 
 struct GridSaveTitleAndHeader {
   std::string title;

@@ -191,7 +191,7 @@ class GridWriter {
       return false;
     }
     DeviceChannel& file = *session_.files.gridSaveOutput;
-    return runStep(session_, FailingStep::kWriteNodeRecord, [&] { return file.appendLinesIfRoom(computed->text); });
+    return runStep(session_, FailingStep::kWriteNodeRecord, [&] { return file.appendLinesIfRoom(computed->text()); });
   }
 
   void writeNode(const ComputedRow* computed, std::size_t node, Real nodeX, Real nodeY) {

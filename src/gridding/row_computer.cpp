@@ -10,6 +10,8 @@ namespace kartovan {
 RowComputer::RowComputer(const ProgramState& state, const RowLayout& layout, LaneKernel kernel)
     : estimator_(state), layout_(layout) {
   if (estimator_.kind() == EstimatorKind::kInverseDistance) inverseDistance_.emplace(estimator_.inverseDistance(), kernel);
+  stepsChecked_ = placeNodes();
+  records_.resize(nodeX_.size());
 }
 
 bool RowComputer::placeNodes() {
@@ -30,8 +32,7 @@ bool RowComputer::placeNodes() {
 }
 
 void RowComputer::compute(ComputedRow& row) {
-  row.stepsChecked = placeNodes();
-  records_.resize(nodeX_.size());
+  row.stepsChecked = stepsChecked_;
   std::size_t ready = 0;
   if (inverseDistance_) {
     ready = inverseDistance_->estimateRow(nodeX_, row.nodeY, records_);
@@ -44,12 +45,17 @@ void RowComputer::compute(ComputedRow& row) {
       }
     }
   }
-  row.text.clear();
-  row.ends.clear();
+  const std::size_t room = ready * kNodeRecordLineRoom;
+  if (row.room < room) {
+    row.bytes = std::make_unique_for_overwrite<char[]>(room);
+    row.room = room;
+  }
+  row.ends.resize(ready);
+  char* const text = row.bytes.get();
+  char* end = text;
   for (std::size_t node = 0; node < ready; ++node) {
-    appendNodeRecord(row.text, records_[node]);
-    row.text += ComputedRow::kLineEnd;
-    row.ends.push_back(static_cast<std::uint32_t>(row.text.size()));
+    end = putNodeRecordLine(end, records_[node]);
+    row.ends[node] = static_cast<std::uint32_t>(end - text);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,18 +23,24 @@ namespace kartovan {
 
 struct ComputedRow {
   Real nodeY = 0;
-  std::string text;                 // the records one after another, each with its line end: the file's bytes
-  std::vector<std::uint32_t> ends;  // where each record's line end ends in `text`
+  std::vector<std::uint32_t> ends;  // where each record's line end ends in the text
   bool stepsChecked = false;        // every X step of the row, also the one after its last stepped node, in range
 
+  // The records one after another, each with its line end: the file's bytes.
+  std::string_view text() const { return std::string_view(bytes.get(), ends.empty() ? 0 : ends.back()); }
   std::size_t records() const { return ends.size(); }
   // The record's text without its line end.
   std::string_view record(std::size_t node) const {
     const std::uint32_t begin = node == 0 ? 0 : ends[node - 1];
-    return std::string_view(text).substr(begin, ends[node] - begin - kLineEnd.size());
+    return text().substr(begin, ends[node] - begin - kLineEnd.size());
   }
 
   static constexpr std::string_view kLineEnd = "\r\n";
+
+  // Room for the text, kept from row to row and never cleared: every byte
+  // of the text is written before it is read.
+  std::unique_ptr<char[]> bytes;
+  std::size_t room = 0;
 };
 
 // Computes rows for one thread; `state` must outlive it and stay unchanged.
@@ -45,13 +52,15 @@ class RowComputer {
   void compute(ComputedRow& row);
 
  private:
-  // The row's node positions; false when a step leaves the real range.
+  // Places the row's node positions; false when a step leaves the real
+  // range. The same for every row.
   bool placeNodes();
 
   NodeEstimator estimator_;
   std::optional<InverseDistanceRowEstimator> inverseDistance_;
   RowLayout layout_;
   std::vector<Real> nodeX_;
+  bool stepsChecked_ = false;
   std::vector<NodeRecord> records_;
 };
 

@@ -42,6 +42,10 @@ class RowPipeline {
     sigset_t previous;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous);
+    // The workers wait for the lock until every one has started: one that
+    // began computing at once would take processor time from the thread
+    // still starting the others.
+    std::unique_lock starting(mutex_);
     try {
       for (std::size_t worker = 0; worker < threads; ++worker) {
         workers_.emplace_back([this, worker] { work(worker); });
@@ -50,6 +54,7 @@ class RowPipeline {
       // Fewer threads than asked for; the ones running do all the rows.
     } catch (...) {
       pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+      starting.unlock();
       stopAndJoin();
       throw;
     }
