@@ -1,6 +1,8 @@
 #include "contouring/contour_levels.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "dialogue/checked_real.h"
 
@@ -24,6 +26,32 @@ int positionOfOffset(Real offset, Real interval) {
   if (classNumber < 0) return kLowestDefinedPosition;
   if (classNumber > kTopClass) return kHighestDefinedPosition;
   return static_cast<int>(classNumber) + kLowestDefinedPosition;
+}
+
+SymbolPositions::SymbolPositions(const ContourLevels& levels) : levels_(levels) {
+  const Real interval = levels.interval;
+  // Quotients of offsets up to 2 x kTopClass intervals stay far inside the
+  // real range for any positive finite interval up to this bound.
+  if (!(interval > 0 && interval <= std::numeric_limits<Real>::max() / (4 * kTopClass))) return;
+  if (!std::isfinite(1 / interval)) return;
+  for (int k = 1; k <= kTopClass; ++k) {
+    const auto reaches = [&](Real offset) { return offset / interval >= static_cast<Real>(k); };
+    Real offset = static_cast<Real>(k) * interval;
+    while (reaches(offset)) offset = std::nextafter(offset, -std::numeric_limits<Real>::infinity());
+    while (!reaches(offset)) offset = std::nextafter(offset, std::numeric_limits<Real>::infinity());
+    leastOffset_[k] = offset;
+  }
+  reciprocal_ = 1 / interval;
+  compared_ = 2 * leastOffset_[kTopClass];
+}
+
+int SymbolPositions::ofOffset(Real offset) const {
+  if (!(offset >= -compared_ && offset <= compared_) || compared_ == 0) return positionOfOffset(offset, levels_.interval);
+  int k = static_cast<int>(offset * reciprocal_);
+  k = std::clamp(k, 0, kTopClass);
+  while (k < kTopClass && offset >= leastOffset_[k + 1]) ++k;
+  while (k > 0 && offset < leastOffset_[k]) --k;
+  return k + kLowestDefinedPosition;
 }
 
 int symbolPosition(Real value, Integer nodeCount, const ContourLevels& levels) {

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "dialogue/checked_real.h"
 #include "dialogue/program_state.h"
 #include "dialogue/real.h"
 
@@ -38,6 +39,36 @@ int positionOfOffset(Real offset, Real interval);
 
 // Position 1 for a node count of 0, otherwise the position of the value.
 int symbolPosition(Real value, Integer nodeCount, const ContourLevels& levels);
+
+// positionOfOffset and symbolPosition for one set of levels, without a
+// division in the common case: the rounded quotient offset / interval
+// never decreases as the offset grows, so the position follows from
+// comparing the offset with the least offset of each class, found once by
+// the division itself. An offset beyond a few classes either way, or
+// levels whose interval does not allow the comparison, go to
+// positionOfOffset (with its errors).
+class SymbolPositions {
+ public:
+  explicit SymbolPositions(const ContourLevels& levels);
+
+  int ofOffset(Real offset) const;
+  int ofValue(Real value, Integer nodeCount) const {
+    if (nodeCount == 0) return kUndefinedPosition;
+    return ofOffset(checkedReal(value - levels_.lowest));
+  }
+  const ContourLevels& levels() const { return levels_; }
+
+ private:
+  static constexpr int kTopClass = kHighestDefinedPosition - kLowestDefinedPosition;
+
+  ContourLevels levels_;
+  Real reciprocal_ = 0;  // 1 / interval, which places an offset within one class of its own
+  // leastOffset_[k]: the least offset whose quotient is k or more (k = 1
+  // to kTopClass; entry 0 unused).
+  Real leastOffset_[kTopClass + 1] = {};
+  // Offsets compared: from -compared_ to compared_; none when 0.
+  Real compared_ = 0;
+};
 
 // The character at `position` (1 to 23) of the symbol string.
 inline char symbolAt(int position) { return kSymbolString[static_cast<std::size_t>(position - 1)]; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "dialogue/program_error.h"
 
@@ -88,6 +89,57 @@ TEST(SymbolPosition, DifferenceBeyondTheRealRangeIsOverflow) {
     FAIL() << "no error";
   } catch (const ProgramError& error) {
     EXPECT_EQ(error.code(), error_code::kOverflow);
+  }
+}
+
+// The position positionOfOffset gives, or the error it raises as -code.
+int dividedPosition(Real offset, Real interval) {
+  try {
+    return positionOfOffset(offset, interval);
+  } catch (const ProgramError& error) {
+    return -error.code();
+  }
+}
+
+int comparedPosition(const SymbolPositions& positions, Real offset) {
+  try {
+    return positions.ofOffset(offset);
+  } catch (const ProgramError& error) {
+    return -error.code();
+  }
+}
+
+TEST(SymbolPositions, AgreeWithTheDivisionAtEveryClassBoundaryAndBeyond) {
+  std::mt19937 random(20261222);
+  const Real intervals[] = {1,       2,       0.1f,   1.0f / 3,       4.35f,  1e-3f, 7e5f,
+                            3.3e-38f, 1e-44f, 2e36f,  1e37f,          0x1p-126f, 0.7f, 123456.7f};
+  for (const Real interval : intervals) {
+    const SymbolPositions positions(ContourLevels{interval, 0, 0});
+    const auto expectSame = [&](Real offset) {
+      ASSERT_EQ(comparedPosition(positions, offset), dividedPosition(offset, interval))
+          << std::hexfloat << "offset " << offset << " interval " << interval;
+    };
+    // Around each class's bound, a few floats either side, and far out.
+    for (int k = -45; k <= 45; ++k) {
+      Real below = static_cast<Real>(k) * interval;
+      Real above = below;
+      for (int step = 0; step < 6; ++step) {
+        expectSame(below);
+        expectSame(above);
+        below = std::nextafter(below, -INFINITY);
+        above = std::nextafter(above, INFINITY);
+      }
+    }
+    std::uniform_real_distribution<float> classes(-50, 50);
+    for (int i = 0; i < 20000; ++i) expectSame(classes(random) * interval);
+    for (const Real far : {1e30f, -1e30f, 3e38f, -3e38f, 0.0f, -0.0f, NAN, INFINITY, -INFINITY}) expectSame(far);
+  }
+  // Node values through the levels' lowest value.
+  const ContourLevels levels = contourLevels(12.5f, 98.25f - 12.5f);
+  const SymbolPositions positions(levels);
+  for (const Real value : {-8.5f, 12.5f, 14.5f, 50.0f, 98.25f, 1e32f, -1e30f}) {
+    EXPECT_EQ(positions.ofValue(value, 1), symbolPosition(value, 1, levels)) << value;
+    EXPECT_EQ(positions.ofValue(value, 0), kUndefinedPosition) << value;
   }
 }
 

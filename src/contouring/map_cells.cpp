@@ -11,11 +11,12 @@ void appendRowCells(std::vector<int>& cells, std::span<const MapNode> nodes, Int
   if (columns < 1 || nodes.empty()) return;
   const long s = skipFactor < 1 ? 1 : skipFactor;
   const auto emit = [&](int position, int count) { cells.insert(cells.end(), static_cast<std::size_t>(count), position); };
+  const SymbolPositions positions(levels);
   std::size_t next = 1;
   MapNode left = nodes[0];
   long column = 1;  // of the left node
   for (; column + s <= columns && next < nodes.size(); column += s) {
-    forEachSegmentCell(left, nodes[next], static_cast<int>(s), levels, emit);
+    forEachSegmentCell(left, nodes[next], static_cast<int>(s), positions, emit);
     left = nodes[next++];
   }
   if (column == columns || next >= nodes.size()) {
@@ -24,7 +25,7 @@ void appendRowCells(std::vector<int>& cells, std::span<const MapNode> nodes, Int
   }
   // The final node at the last column: the segment runs up to the column
   // before it and one cell further, as the map's last panel draws it.
-  forEachSegmentCell(left, nodes[next], static_cast<int>(columns - column + 1), levels, emit);
+  forEachSegmentCell(left, nodes[next], static_cast<int>(columns - column + 1), positions, emit);
 }
 
 MapCells readMapCells(FieldReader& reader, Integer rows, Integer columns, Integer skipFactor,

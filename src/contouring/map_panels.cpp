@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "contouring/contour_levels.h"
@@ -134,12 +135,45 @@ class PanelPass {
   }
 
  public:
-  PanelPass(Session& session, FieldReader& reader, const ContourLevels& levels)
-      : session_(session), reader_(reader), levels_(levels) {}
+  PanelPass(Session& session, FieldReader& reader, const SymbolPositions& positions)
+      : session_(session), reader_(reader), positions_(positions) {}
+
+  // Reads up to the next `count` records at once where they are plain
+  // records the reader holds; next() and here() then give them just as
+  // reading them one by one would (a plain record is no end of the file and
+  // reads without an error). They must all be taken by next() before any
+  // other reading.
+  void readAhead(std::size_t count) {
+    aheadTaken_ = 0;
+    aheadCount_ = 0;
+    if (failed_ || count == 0) return;
+    if (aheadValues_.size() < count) {
+      aheadValues_.resize(count);
+      aheadCounts_.resize(count);
+      aheadLengths_.resize(count);
+    }
+    aheadCount_ = reading(FailingStep::kReadNodeRecord, [&] {
+      return reader_.readPlainRecords(count, aheadValues_.data(), aheadCounts_.data(), aheadLengths_.data());
+    });
+    aheadOffset_.reset();
+    if (aheadCount_ == 0) return;
+    if (const std::optional<std::uint64_t> end = reader_.recordOffset()) {
+      std::uint64_t bytes = 0;
+      for (std::size_t i = 0; i < aheadCount_; ++i) bytes += aheadLengths_[i];
+      aheadOffset_ = *end - bytes;
+    }
+  }
 
   // The next node, or nothing when the file has ended before it.
   std::optional<MapNode> next() {
     return reading(FailingStep::kReadNodeRecord, [&]() -> std::optional<MapNode> {
+      if (aheadTaken_ < aheadCount_) {
+        const std::size_t i = aheadTaken_++;
+        if (aheadOffset_) *aheadOffset_ += aheadLengths_[i];
+        ++record_;
+        lastPlain_ = true;
+        return toMapNode(NodeRecord{aheadValues_[i], aheadCounts_[i]});
+      }
       if (reader_.atEnd()) return std::nullopt;
       return toMapNode(readRecord());
     });
@@ -148,6 +182,7 @@ class PanelPass {
   // Reads `count` nodes whose values are not needed, each after the end
   // test as in next(); false when the file ends before one.
   bool skip(int count) {
+    expectNothingAhead();
     int left = count;  // outside the step, so that a retried step goes on from the record that failed
     return reading(FailingStep::kReadNodeRecord, [&] {
       const int plain = static_cast<int>(reader_.skipPlainRecords(static_cast<std::size_t>(left)));
@@ -165,6 +200,7 @@ class PanelPass {
   // The final node of a row, read without the end test: a file that ends
   // here fails with error 62.
   MapNode finalNode() {
+    expectNothingAhead();
     return reading(FailingStep::kReadFinalNode, [&] { return toMapNode(readRecord()); });
   }
 
@@ -173,7 +209,7 @@ class PanelPass {
   RowStart here() {
     RowStart start;
     if (failed_) return start;
-    const std::optional<std::uint64_t> offset = reader_.recordOffset();
+    const std::optional<std::uint64_t> offset = aheadTaken_ < aheadCount_ ? aheadOffset_ : reader_.recordOffset();
     if (!offset) return start;
     start.offset = *offset;
     start.record = record_;
@@ -184,6 +220,7 @@ class PanelPass {
   // Moves to `start` when `count` records would be passed to reach it and
   // all of them lie in its plain run; false, with nothing passed, otherwise.
   bool moveOver(int count, const RowStart& start) {
+    expectNothingAhead();
     if (failed_ || start.record == RowStart::kUnknown || start.plainFrom > record_ ||
         std::uint64_t{record_} + static_cast<std::uint64_t>(count) != start.record) {
       return false;
@@ -199,6 +236,10 @@ class PanelPass {
   bool failed() const { return failed_; }
 
  private:
+  void expectNothingAhead() const {
+    if (aheadTaken_ < aheadCount_) throw std::logic_error("records read ahead were not taken");
+  }
+
   NodeRecord readRecord() {
     NodeRecord record;
     lastPlain_ = reader_.readPlainRecord(record.value, record.count);
@@ -209,17 +250,25 @@ class PanelPass {
   }
 
   MapNode toMapNode(NodeRecord record) const {
-    return MapNode{record.value, symbolPosition(record.value, record.count, levels_)};
+    return MapNode{record.value, positions_.ofValue(record.value, record.count)};
   }
 
   Session& session_;
   FieldReader& reader_;
-  const ContourLevels& levels_;
+  const SymbolPositions& positions_;
   std::uint32_t record_ = 0;
   // The first record of the run of plain records that ends at record_.
   std::uint32_t plainFrom_ = 0;
   bool lastPlain_ = false;
   bool failed_ = false;
+  // The records read ahead, the next one to take, and the offset of the
+  // next one in the file.
+  std::vector<Real> aheadValues_;
+  std::vector<Integer> aheadCounts_;
+  std::vector<std::uint32_t> aheadLengths_;
+  std::size_t aheadCount_ = 0;
+  std::size_t aheadTaken_ = 0;
+  std::optional<std::uint64_t> aheadOffset_;
 };
 
 class MapDrawing {
@@ -228,7 +277,7 @@ class MapDrawing {
       : session_(session),
         map_(map),
         c_(session.state.contouring),
-        levels_(c_.levels),
+        positions_(c_.levels),
         onScreen_(c_.destination.kind == MapDestination::Kind::kScreen) {}
 
   MapOutcome draw() {
@@ -296,7 +345,7 @@ class MapDrawing {
     if (panel == 1 && geometry_.panelCount > 1 && c_.header.rows > 0 && !stopped_) {
       rowStarts_.assign(static_cast<std::size_t>(c_.header.rows), RowStart{});
     }
-    PanelPass pass(session_, reader, levels_);
+    PanelPass pass(session_, reader, positions_);
 
     session_.screen.endLine();
     statement([&] {
@@ -353,6 +402,8 @@ class MapDrawing {
       if (!node) return false;
       left = *node;
     }
+    const auto columnsVisited = static_cast<std::size_t>(span > s ? (span - s - 1) / s + 1 : 0);
+    pass.readAhead(columnsVisited);
     int lastVisited = 1;
     for (int column = s + 1; column <= span; column += s) {
       if (rowStart && column + s > span) lastRecord = pass.here();
@@ -392,13 +443,13 @@ class MapDrawing {
   }
 
   void fill(std::string& text, MapNode left, MapNode right, int cells) {
-    runStep(session_, FailingStep::kWriteMapLine, [&] { fillSegment(text, left, right, cells, levels_); });
+    runStep(session_, FailingStep::kWriteMapLine, [&] { fillSegment(text, left, right, cells, positions_); });
   }
 
   Session& session_;
   OutputChannel& map_;
   const ContouringState& c_;
-  const ContourLevels levels_;
+  const SymbolPositions positions_;
   const bool onScreen_;
   PanelGeometry geometry_;
   // Per grid row, where the panel being drawn begins reading it, as the

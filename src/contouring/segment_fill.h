@@ -20,7 +20,7 @@ struct MapNode {
 // cells from `left` (its own value in the first cell) towards `right` (the
 // last cell stops one step short of it), a run of equal positions at a time.
 template <typename Cell>
-void forEachSegmentCell(MapNode left, MapNode right, int cells, const ContourLevels& levels, Cell&& cell) {
+void forEachSegmentCell(MapNode left, MapNode right, int cells, const SymbolPositions& positions, Cell&& cell) {
   if (left.position == right.position) {
     cell(left.position, cells);
     return;
@@ -33,14 +33,14 @@ void forEachSegmentCell(MapNode left, MapNode right, int cells, const ContourLev
     return;
   }
   const Real step = checkedQuotient(checkedReal(right.value - left.value), static_cast<Real>(cells));
-  Real offset = checkedReal(left.value - levels.lowest);
+  Real offset = checkedReal(left.value - positions.levels().lowest);
   for (int i = 0; i < cells; ++i) {
-    cell(positionOfOffset(offset, levels.interval), 1);
+    cell(positions.ofOffset(offset), 1);
     offset = checkedReal(offset + step);
   }
 }
 
 // Appends the symbols of forEachSegmentCell to `line`.
-void fillSegment(std::string& line, MapNode left, MapNode right, int cells, const ContourLevels& levels);
+void fillSegment(std::string& line, MapNode left, MapNode right, int cells, const SymbolPositions& positions);
 
 }  // namespace kartovan

@@ -6,12 +6,13 @@ namespace kartovan {
 namespace {
 
 const ContourLevels kUnitLevels{1, 0, 21};  // interval 1, lowest 0
+const SymbolPositions kUnitPositions(kUnitLevels);
 
 MapNode node(Real value, Integer count = 1) { return {value, symbolPosition(value, count, kUnitLevels)}; }
 
 std::string fill(MapNode left, MapNode right, int cells) {
   std::string line;
-  fillSegment(line, left, right, cells, kUnitLevels);
+  fillSegment(line, left, right, cells, kUnitPositions);
   return line;
 }
 
@@ -53,8 +54,8 @@ TEST(SegmentFill, InterpolatesByRepeatedAdditionStoppingShortOfTheRightNode) {
 
 TEST(SegmentFill, AppendsToTheLineSoFar) {
   std::string line = "y";
-  fillSegment(line, node(0.5f), node(0.7f), 2, kUnitLevels);
-  fillSegment(line, node(0.7f), node(2.5f), 2, kUnitLevels);
+  fillSegment(line, node(0.5f), node(0.7f), 2, kUnitPositions);
+  fillSegment(line, node(0.7f), node(2.5f), 2, kUnitPositions);
   EXPECT_EQ(line, "yEEE ");
 }
 

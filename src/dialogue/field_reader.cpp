@@ -288,26 +288,42 @@ bool FieldReader::readyForPlainRecords() {
   return emptyFieldsAhead_ == 0;
 }
 
+Real FieldReader::plainReal(const char* bytes, const PlainRecord& record) {
+  if (record.mantissaEnd == record.comma) return plainRecordReal(bytes, record);  // no exponent
+  const std::string_view realText(bytes, record.comma);
+  if (realText == std::string_view(lastRealText_, lastRealLength_)) return lastReal_;
+  lastReal_ = plainRecordReal(bytes, record);
+  std::memcpy(lastRealText_, realText.data(), realText.size());
+  lastRealLength_ = realText.size();
+  return lastReal_;
+}
+
 bool FieldReader::readPlainRecord(Real& number, Integer& integer) {
-  if (!readyForPlainRecords()) return false;
+  std::uint32_t length = 0;
+  return readPlainRecords(1, &number, &integer, &length) == 1;
+}
+
+std::size_t FieldReader::readPlainRecords(std::size_t count, Real* numbers, Integer* integers,
+                                          std::uint32_t* lengths) {
+  if (count == 0 || !readyForPlainRecords()) return 0;
   const std::string_view bytes = plainWindow(kPlainRecordWindow);
-  if (bytes.empty()) return false;
-  const PlainRecord record = recognizePlainRecord(bytes.data());
-  if (record.length == 0) return false;
-  const std::string_view realText = bytes.substr(0, record.comma);
-  if (record.mantissaEnd == record.comma) {  // no exponent
-    number = plainRecordReal(bytes.data(), record);
-  } else if (realText == std::string_view(lastRealText_, lastRealLength_)) {
-    number = lastReal_;
-  } else {
-    number = plainRecordReal(bytes.data(), record);
-    std::memcpy(lastRealText_, realText.data(), realText.size());
-    lastRealLength_ = realText.size();
-    lastReal_ = number;
+  if (bytes.empty()) return 0;
+  // The records after the first are read while their window lies within
+  // the bytes held, so that only the first may make the source read.
+  std::size_t at = 0;
+  std::size_t read = 0;
+  while (read < count && bytes.size() - at >= kPlainRecordWindow) {
+    const char* const record = bytes.data() + at;
+    const PlainRecord plain = recognizePlainRecord(record);
+    if (plain.length == 0) break;
+    numbers[read] = plainReal(record, plain);
+    integers[read] = plainRecordInteger(record, plain);
+    lengths[read] = static_cast<std::uint32_t>(plain.length);
+    at += plain.length;
+    ++read;
   }
-  integer = plainRecordInteger(bytes.data(), record);
-  passPlain(record.length);
-  return true;
+  if (at > 0) passPlain(at);
+  return read;
 }
 
 std::size_t FieldReader::skipPlainRecords(std::size_t count) {

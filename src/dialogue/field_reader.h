@@ -64,6 +64,11 @@ class FieldReader {
   // with nothing read, when the next bytes are in any other form (or the
   // file has ended): the caller then reads the two fields.
   bool readPlainRecord(Real& number, Integer& integer);
+  // Up to `count` such records at once, as many calls of readPlainRecord
+  // would read them (the i-th record's bytes in lengths[i]); returns how
+  // many, stopping before the first record in another form or that lies
+  // beyond the bytes the source holds after its first record.
+  std::size_t readPlainRecords(std::size_t count, Real* numbers, Integer* integers, std::uint32_t* lengths);
   // Passes over up to `count` plain records; returns how many, stopping
   // before the first one in another form.
   std::size_t skipPlainRecords(std::size_t count);
@@ -112,6 +117,9 @@ class FieldReader {
   // hold them in memory.
   std::string_view plainWindow(std::size_t wanted);
   bool readyForPlainRecords();
+  // The record's real; an exponent form is converted once for a run of
+  // equal ones.
+  Real plainReal(const char* bytes, const PlainRecord& record);
   void passPlain(std::size_t bytes);
 
   static constexpr int kEnd = -1;
