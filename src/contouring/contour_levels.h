@@ -54,7 +54,7 @@ class SymbolPositions {
   int ofOffset(Real offset) const;
   int ofValue(Real value, Integer nodeCount) const {
     if (nodeCount == 0) return kUndefinedPosition;
-    return ofOffset(checkedReal(value - levels_.lowest));
+    return ofOffset(withinRealRange(value - levels_.lowest));
   }
   const ContourLevels& levels() const { return levels_; }
 

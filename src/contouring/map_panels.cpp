@@ -164,18 +164,20 @@ class PanelPass {
     }
   }
 
-  // The next node, or nothing when the file has ended before it.
-  std::optional<MapNode> next() {
-    return reading(FailingStep::kReadNodeRecord, [&]() -> std::optional<MapNode> {
+  // The next node; false when the file has ended before it.
+  bool next(MapNode& node) {
+    return reading(FailingStep::kReadNodeRecord, [&] {
       if (aheadTaken_ < aheadCount_) {
         const std::size_t i = aheadTaken_++;
         if (aheadOffset_) *aheadOffset_ += aheadLengths_[i];
         ++record_;
         lastPlain_ = true;
-        return toMapNode(NodeRecord{aheadValues_[i], aheadCounts_[i]});
+        node = toMapNode(NodeRecord{aheadValues_[i], aheadCounts_[i]});
+        return true;
       }
-      if (reader_.atEnd()) return std::nullopt;
-      return toMapNode(readRecord());
+      if (reader_.atEnd()) return false;
+      node = toMapNode(readRecord());
+      return true;
     });
   }
 
@@ -398,19 +400,17 @@ class MapDrawing {
     if (leadIn > 0) {
       if (!(rowStart && pass.moveOver(leadIn - 1, *rowStart)) && !pass.skip(leadIn - 1)) return false;
       if (rowStart && s + 1 > span) lastRecord = pass.here();
-      const std::optional<MapNode> node = pass.next();
-      if (!node) return false;
-      left = *node;
+      if (!pass.next(left)) return false;
     }
     const auto columnsVisited = static_cast<std::size_t>(span > s ? (span - s - 1) / s + 1 : 0);
     pass.readAhead(columnsVisited);
     int lastVisited = 1;
     for (int column = s + 1; column <= span; column += s) {
       if (rowStart && column + s > span) lastRecord = pass.here();
-      const std::optional<MapNode> right = pass.next();
-      if (!right) return false;
-      fill(text, left, *right, s);
-      left = *right;
+      MapNode right;
+      if (!pass.next(right)) return false;
+      fill(text, left, right, s);
+      left = right;
       lastVisited = column;
     }
     if (rowStart) *rowStart = pass.lastWasPlain() && !pass.failed() ? lastRecord : RowStart{};
