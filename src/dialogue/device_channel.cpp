@@ -30,6 +30,11 @@ void DeviceChannel::deliver(char byte) {
   buffer_ += byte;
 }
 
+void DeviceChannel::deliverText(std::string_view text) {
+  makeRoom(text.size());
+  buffer_.append(text);
+}
+
 void DeviceChannel::deliverLineEnd() {
   makeRoom(2);
   buffer_ += "\r\n";

@@ -33,6 +33,7 @@ class DeviceChannel : public OutputChannel {
 
  protected:
   void deliver(char byte) override;
+  void deliverText(std::string_view text) override;
   void deliverLineEnd() override;
 
  private:

@@ -16,9 +16,6 @@ namespace {
 // leading zeros a field can hold, so "0.000...1E+n" still reads right.
 constexpr long long kExponentClamp = 1000000000000000;
 // Powers of ten that single precision holds exactly.
-constexpr float kExactFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-static_assert(sizeof kExactFloatPowers / sizeof kExactFloatPowers[0] == kExactSmallDecimalPower + 1);
 constexpr std::uint32_t kLargest16Bit = 0xFFFF;
 
 bool isSkipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
@@ -176,11 +173,6 @@ ScannedNumber NumberScanner::result() const {
   const Real magnitude = toReal(digits_, negativeExponent_ ? -exponent_ : exponent_, result.overflow);
   result.value = negative_ && magnitude != 0 ? -magnitude : magnitude;
   return result;
-}
-
-Real exactSmallDecimal(std::int32_t digits, int power) {
-  const auto value = static_cast<float>(digits);
-  return power >= 0 ? value * kExactFloatPowers[power] : value / kExactFloatPowers[-power];
 }
 
 ScannedNumber scanNumber(std::string_view text) {

@@ -65,7 +65,12 @@ class NumberScanner {
 // one correctly rounded float operation gives the value.
 inline constexpr int kExactSmallDecimalDigits = 7;
 inline constexpr int kExactSmallDecimalPower = 10;
-Real exactSmallDecimal(std::int32_t digits, int power);
+inline constexpr float kExactFloatPowers[kExactSmallDecimalPower + 1] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                                                         1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+inline Real exactSmallDecimal(std::int32_t digits, int power) {
+  const auto value = static_cast<float>(digits);
+  return power >= 0 ? value * kExactFloatPowers[power] : value / kExactFloatPowers[-power];
+}
 
 // Reads one number from the start of `text` and stops at the first
 // character that cannot continue it.

@@ -1,5 +1,7 @@
 #include "dialogue/output_channel.h"
 
+#include <algorithm>
+
 #include "dialogue/free_format.h"
 
 namespace kartovan {
@@ -64,7 +66,19 @@ void OutputChannel::setWidth(int width) { width_ = width; }
 void OutputChannel::writeRaw(std::string_view bytes) { putText(bytes); }
 
 void OutputChannel::putText(std::string_view text) {
+  // Without a width no line ends inside printable text: it goes in one
+  // delivery, as put() would count it.
+  if (width_ == kUnlimitedWidth &&
+      std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 32; })) {
+    deliverText(text);
+    column_ += static_cast<int>(text.size());
+    return;
+  }
   for (char c : text) put(c);
+}
+
+void OutputChannel::deliverText(std::string_view text) {
+  for (char c : text) deliver(c);
 }
 
 void OutputChannel::put(char byte) {

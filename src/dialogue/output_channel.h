@@ -45,10 +45,12 @@ class OutputChannel {
 
   // Delivers one byte to the device.
   virtual void deliver(char byte) = 0;
+  // Delivers printable bytes, as deliver() would one by one.
+  virtual void deliverText(std::string_view text);
   // Delivers the channel's line end.
   virtual void deliverLineEnd() = 0;
-  // Called after a printable byte was delivered; applies the automatic line
-  // end at the width.
+  // Called after a printable byte was delivered on a channel with a width;
+  // applies the automatic line end at the width.
   virtual void afterPrintable();
 
   void setColumn(int column) { column_ = column; }
