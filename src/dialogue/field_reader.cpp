@@ -1,5 +1,6 @@
 #include "dialogue/field_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -309,18 +310,27 @@ std::size_t FieldReader::readPlainRecords(std::size_t count, Real* numbers, Inte
   const std::string_view bytes = plainWindow(kPlainRecordWindow);
   if (bytes.empty()) return 0;
   // The records after the first are read while their window lies within
-  // the bytes held, so that only the first may make the source read.
+  // the bytes held, so that only the first may make the source read. All
+  // are recognized first, then converted: the conversions do not wait for
+  // one another.
   std::size_t at = 0;
   std::size_t read = 0;
+  PlainRecord records[kPlainRecordsAtOnce];
+  std::size_t starts[kPlainRecordsAtOnce];
+  count = std::min(count, kPlainRecordsAtOnce);
   while (read < count && bytes.size() - at >= kPlainRecordWindow) {
-    const char* const record = bytes.data() + at;
-    const PlainRecord plain = recognizePlainRecord(record);
+    const PlainRecord plain = recognizePlainRecord(bytes.data() + at);
     if (plain.length == 0) break;
-    numbers[read] = plainReal(record, plain);
-    integers[read] = plainRecordInteger(record, plain);
-    lengths[read] = static_cast<std::uint32_t>(plain.length);
+    records[read] = plain;
+    starts[read] = at;
     at += plain.length;
     ++read;
+  }
+  for (std::size_t i = 0; i < read; ++i) {
+    const char* const record = bytes.data() + starts[i];
+    numbers[i] = plainReal(record, records[i]);
+    integers[i] = plainRecordInteger(record, records[i]);
+    lengths[i] = static_cast<std::uint32_t>(records[i].length);
   }
   if (at > 0) passPlain(at);
   return read;

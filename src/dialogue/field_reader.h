@@ -64,11 +64,14 @@ class FieldReader {
   // with nothing read, when the next bytes are in any other form (or the
   // file has ended): the caller then reads the two fields.
   bool readPlainRecord(Real& number, Integer& integer);
-  // Up to `count` such records at once, as many calls of readPlainRecord
+  // Up to `count` such records at once (at most kPlainRecordsAtOnce), as
+  // many calls of readPlainRecord
   // would read them (the i-th record's bytes in lengths[i]); returns how
   // many, stopping before the first record in another form or that lies
   // beyond the bytes the source holds after its first record.
   std::size_t readPlainRecords(std::size_t count, Real* numbers, Integer* integers, std::uint32_t* lengths);
+  // The most records readPlainRecords reads in one call.
+  static constexpr std::size_t kPlainRecordsAtOnce = 256;
   // Passes over up to `count` plain records; returns how many, stopping
   // before the first one in another form.
   std::size_t skipPlainRecords(std::size_t count);
