@@ -74,9 +74,44 @@ Reading readRecords(ByteSource& source, bool general, int readEvery) {
   return reading;
 }
 
-// The node-record reader, reading every record and passing over records,
-// gives what the general reader gives, errors included.
+// Reads like the contouring's rows: up to `batch` plain records at once,
+// then, where none was read, the end test and one record in any form.
+Reading readRecordsInBatches(ByteSource& source, std::size_t batch) {
+  FieldReader reader(source);
+  Reading reading;
+  std::vector<Real> values(batch);
+  std::vector<Integer> counts(batch);
+  std::vector<std::uint32_t> lengths(batch);
+  try {
+    for (;;) {
+      const std::size_t read = reader.readPlainRecords(batch, values.data(), counts.data(), lengths.data());
+      for (std::size_t i = 0; i < read; ++i) reading.records.emplace_back(std::bit_cast<std::uint32_t>(values[i]), counts[i]);
+      if (read > 0) continue;
+      if (reader.atEnd()) {
+        reading.ended = true;
+        return reading;
+      }
+      const NodeRecord node = readNodeRecord(reader);
+      reading.records.emplace_back(std::bit_cast<std::uint32_t>(node.value), node.count);
+    }
+  } catch (const ProgramError& error) {
+    reading.error = error.code();
+  }
+  return reading;
+}
+
+// The node-record reader, reading every record, passing over records and
+// reading runs of plain records at once, gives what the general reader
+// gives, errors included.
 void expectSameAsGeneralReader(const std::string& bytes, const std::string& name) {
+  for (std::size_t batch : {2, 65, 1000}) {
+    MemorySource general(bytes);
+    MemorySource fast(bytes);
+    const Reading expected = readRecords(general, true, 1);
+    const Reading actual = readRecordsInBatches(fast, batch);
+    ASSERT_EQ(actual, expected) << name << ", " << batch << " records at once: " << describe(actual) << " instead of "
+                                << describe(expected);
+  }
   for (int readEvery : {1, 2, 7, 100}) {
     MemorySource general(bytes);
     MemorySource fast(bytes);
