@@ -37,67 +37,66 @@ std::string describe(const Reading& r) {
   return text.str();
 }
 
-// Reads like the contouring: the end test, then a record; every
-// `readEvery`-th record is read with its values and the ones between are
-// passed over (passNodeRecords) unless `general` (every record read field
-// by field with readNumber and readInteger, the reference).
-Reading readRecords(ByteSource& source, bool general, int readEvery) {
+void add(Reading& reading, Real value, Integer count) {
+  reading.records.emplace_back(std::bit_cast<std::uint32_t>(value), count);
+}
+
+// Reads with `step(reader, reading)` until it returns false at the end of
+// the file, or an error ends the reading.
+template <typename Step>
+Reading readUntilEnd(ByteSource& source, Step step) {
   FieldReader reader(source);
   Reading reading;
   try {
-    for (;;) {
-      int left = readEvery - 1;
-      if (general) {
-        for (; left > 0; --left) {
-          if (reader.atEnd()) break;
-          reader.readNumber();
-          reader.readInteger();
-        }
-        if (left > 0 || reader.atEnd()) {
-          reading.ended = true;
-          return reading;
-        }
-        const Real value = reader.readNumber();
-        reading.records.emplace_back(std::bit_cast<std::uint32_t>(value), reader.readInteger());
-      } else {
-        if (!passNodeRecords(reader, left) || reader.atEnd()) {
-          reading.ended = true;
-          return reading;
-        }
-        const NodeRecord node = readNodeRecord(reader);
-        reading.records.emplace_back(std::bit_cast<std::uint32_t>(node.value), node.count);
-      }
+    while (step(reader, reading)) {
     }
+    reading.ended = true;
   } catch (const ProgramError& error) {
     reading.error = error.code();
   }
   return reading;
 }
 
+// Reads like the contouring: the end test, then a record; every
+// `readEvery`-th record is read with its values and the ones between are
+// passed over (passNodeRecords) unless `general` (every record read field
+// by field with readNumber and readInteger, the reference).
+Reading readRecords(ByteSource& source, bool general, int readEvery) {
+  return readUntilEnd(source, [&](FieldReader& reader, Reading& reading) {
+    int left = readEvery - 1;
+    if (general) {
+      for (; left > 0; --left) {
+        if (reader.atEnd()) break;
+        reader.readNumber();
+        reader.readInteger();
+      }
+      if (left > 0 || reader.atEnd()) return false;
+      const Real value = reader.readNumber();
+      add(reading, value, reader.readInteger());
+      return true;
+    }
+    if (!passNodeRecords(reader, left) || reader.atEnd()) return false;
+    const NodeRecord node = readNodeRecord(reader);
+    add(reading, node.value, node.count);
+    return true;
+  });
+}
+
 // Reads like the contouring's rows: up to `batch` plain records at once,
 // then, where none was read, the end test and one record in any form.
 Reading readRecordsInBatches(ByteSource& source, std::size_t batch) {
-  FieldReader reader(source);
-  Reading reading;
   std::vector<Real> values(batch);
   std::vector<Integer> counts(batch);
   std::vector<std::uint32_t> lengths(batch);
-  try {
-    for (;;) {
-      const std::size_t read = reader.readPlainRecords(batch, values.data(), counts.data(), lengths.data());
-      for (std::size_t i = 0; i < read; ++i) reading.records.emplace_back(std::bit_cast<std::uint32_t>(values[i]), counts[i]);
-      if (read > 0) continue;
-      if (reader.atEnd()) {
-        reading.ended = true;
-        return reading;
-      }
-      const NodeRecord node = readNodeRecord(reader);
-      reading.records.emplace_back(std::bit_cast<std::uint32_t>(node.value), node.count);
-    }
-  } catch (const ProgramError& error) {
-    reading.error = error.code();
-  }
-  return reading;
+  return readUntilEnd(source, [&](FieldReader& reader, Reading& reading) {
+    const std::size_t read = reader.readPlainRecords(batch, values.data(), counts.data(), lengths.data());
+    for (std::size_t i = 0; i < read; ++i) add(reading, values[i], counts[i]);
+    if (read > 0) return true;
+    if (reader.atEnd()) return false;
+    const NodeRecord node = readNodeRecord(reader);
+    add(reading, node.value, node.count);
+    return true;
+  });
 }
 
 // The node-record reader, reading every record, passing over records and
