@@ -315,14 +315,14 @@ std::size_t FieldReader::readPlainRecords(std::size_t count, Real* numbers, Inte
   // one another.
   std::size_t at = 0;
   std::size_t read = 0;
-  PlainRecord records[kPlainRecordsAtOnce];
-  std::size_t starts[kPlainRecordsAtOnce];
+  PlainRecord* const records = plainRecords_;
+  std::uint32_t* const starts = plainStarts_;
   count = std::min(count, kPlainRecordsAtOnce);
   while (read < count && bytes.size() - at >= kPlainRecordWindow) {
     const PlainRecord plain = recognizePlainRecord(bytes.data() + at);
     if (plain.length == 0) break;
     records[read] = plain;
-    starts[read] = at;
+    starts[read] = static_cast<std::uint32_t>(at);
     at += plain.length;
     ++read;
   }

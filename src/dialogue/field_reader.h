@@ -143,6 +143,9 @@ class FieldReader {
   char lastRealText_[kPlainRecordWindow] = {};
   std::size_t lastRealLength_ = 0;
   Real lastReal_ = 0;
+  // The run of plain records being read: each one's positions and start.
+  PlainRecord plainRecords_[kPlainRecordsAtOnce];
+  std::uint32_t plainStarts_[kPlainRecordsAtOnce];
 };
 
 }  // namespace kartovan

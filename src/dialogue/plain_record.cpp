@@ -156,8 +156,9 @@ PlainRecord recognizePlainRecord(const char* bytes) {
       if (whole + power > kLargestPowerOfTen) return {};
     }
   }
-  const std::size_t pointAt = point != 0 ? static_cast<std::size_t>(std::countr_zero(point)) : mantissaEnd;
-  return PlainRecord{end + 2, split, pointAt, mantissaEnd};
+  const unsigned pointAt = point != 0 ? static_cast<unsigned>(std::countr_zero(point)) : mantissaEnd;
+  return PlainRecord{static_cast<std::uint8_t>(end + 2), static_cast<std::uint8_t>(split),
+                     static_cast<std::uint8_t>(pointAt), static_cast<std::uint8_t>(mantissaEnd)};
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "dialogue/real.h"
 
@@ -17,11 +18,13 @@ namespace kartovan {
 // plain record (16 bytes) and room for reading its digits 8 at a time.
 inline constexpr std::size_t kPlainRecordWindow = 24;
 
+// Positions within the record, which is at most 16 bytes long: small
+// enough to be returned in a register.
 struct PlainRecord {
-  std::size_t length = 0;       // up to and including the line feed; 0 when the bytes are no plain record
-  std::size_t comma = 0;        // where the comma stands: the real's text is the bytes before it
-  std::size_t point = 0;        // where the real's point stands, or its mantissa's end when it has none
-  std::size_t mantissaEnd = 0;  // where the real's exponent begins, or the comma
+  std::uint8_t length = 0;       // up to and including the line feed; 0 when the bytes are no plain record
+  std::uint8_t comma = 0;        // where the comma stands: the real's text is the bytes before it
+  std::uint8_t point = 0;        // where the real's point stands, or its mantissa's end when it has none
+  std::uint8_t mantissaEnd = 0;  // where the real's exponent begins, or the comma
 };
 
 // The plain record at the start of `bytes`, of which kPlainRecordWindow are
