@@ -41,17 +41,10 @@ SymbolPositions::SymbolPositions(const ContourLevels& levels) : levels_(levels) 
     while (!reaches(offset)) offset = std::nextafter(offset, std::numeric_limits<Real>::infinity());
     leastOffset_[k] = offset;
   }
+  leastOffset_[0] = -std::numeric_limits<Real>::infinity();
+  leastOffset_[kTopClass + 1] = std::numeric_limits<Real>::infinity();
   reciprocal_ = 1 / interval;
   compared_ = 2 * leastOffset_[kTopClass];
-}
-
-int SymbolPositions::ofOffset(Real offset) const {
-  if (!(offset >= -compared_ && offset <= compared_) || compared_ == 0) return positionOfOffset(offset, levels_.interval);
-  int k = static_cast<int>(offset * reciprocal_);
-  k = std::clamp(k, 0, kTopClass);
-  while (k < kTopClass && offset >= leastOffset_[k + 1]) ++k;
-  while (k > 0 && offset < leastOffset_[k]) --k;
-  return k + kLowestDefinedPosition;
 }
 
 int symbolPosition(Real value, Integer nodeCount, const ContourLevels& levels) {

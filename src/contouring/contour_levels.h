@@ -51,7 +51,16 @@ class SymbolPositions {
  public:
   explicit SymbolPositions(const ContourLevels& levels);
 
-  int ofOffset(Real offset) const;
+  int ofOffset(Real offset) const {
+    if (!(offset >= -compared_ && offset <= compared_) || compared_ == 0) return positionOfOffset(offset, levels_.interval);
+    // The product errs by far less than a class for these offsets, so it
+    // lands on the class or one beside it.
+    int k = static_cast<int>(offset * reciprocal_);
+    k = k < 0 ? 0 : (k > kTopClass ? kTopClass : k);
+    k += offset >= leastOffset_[k + 1] ? 1 : 0;
+    k -= offset < leastOffset_[k] ? 1 : 0;
+    return k + kLowestDefinedPosition;
+  }
   int ofValue(Real value, Integer nodeCount) const {
     if (nodeCount == 0) return kUndefinedPosition;
     return ofOffset(withinRealRange(value - levels_.lowest));
@@ -64,8 +73,8 @@ class SymbolPositions {
   ContourLevels levels_;
   Real reciprocal_ = 0;  // 1 / interval, which places an offset within one class of its own
   // leastOffset_[k]: the least offset whose quotient is k or more (k = 1
-  // to kTopClass; entry 0 unused).
-  Real leastOffset_[kTopClass + 1] = {};
+  // to kTopClass), -infinity below and +infinity above them.
+  Real leastOffset_[kTopClass + 2] = {};
   // Offsets compared: from -compared_ to compared_; none when 0.
   Real compared_ = 0;
 };

@@ -164,22 +164,23 @@ class PanelPass {
     }
   }
 
-  // The next node; false when the file has ended before it.
-  bool next(MapNode& node) {
+  // The next node; one at kNoNode when the file has ended before it. (A
+  // node comes back whole in a register, where the caller takes it.)
+  MapNode next() {
     return reading(FailingStep::kReadNodeRecord, [&] {
       if (aheadTaken_ < aheadCount_) {
         const std::size_t i = aheadTaken_++;
         if (aheadOffset_) *aheadOffset_ += aheadLengths_[i];
         ++record_;
         lastPlain_ = true;
-        node = toMapNode(NodeRecord{aheadValues_[i], aheadCounts_[i]});
-        return true;
+        return toMapNode(NodeRecord{aheadValues_[i], aheadCounts_[i]});
       }
-      if (reader_.atEnd()) return false;
-      node = toMapNode(readRecord());
-      return true;
+      if (reader_.atEnd()) return MapNode{0, kNoNode};
+      return toMapNode(readRecord());
     });
   }
+
+  static constexpr int kNoNode = 0;  // no symbol position
 
   // Reads `count` nodes whose values are not needed, each after the end
   // test as in next(); false when the file ends before one.
@@ -400,15 +401,16 @@ class MapDrawing {
     if (leadIn > 0) {
       if (!(rowStart && pass.moveOver(leadIn - 1, *rowStart)) && !pass.skip(leadIn - 1)) return false;
       if (rowStart && s + 1 > span) lastRecord = pass.here();
-      if (!pass.next(left)) return false;
+      left = pass.next();
+      if (left.position == PanelPass::kNoNode) return false;
     }
     const auto columnsVisited = static_cast<std::size_t>(span > s ? (span - s - 1) / s + 1 : 0);
     pass.readAhead(columnsVisited);
     int lastVisited = 1;
     for (int column = s + 1; column <= span; column += s) {
       if (rowStart && column + s > span) lastRecord = pass.here();
-      MapNode right;
-      if (!pass.next(right)) return false;
+      const MapNode right = pass.next();
+      if (right.position == PanelPass::kNoNode) return false;
       fill(text, left, right, s);
       left = right;
       lastVisited = column;

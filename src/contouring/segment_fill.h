@@ -41,6 +41,10 @@ void forEachSegmentCell(MapNode left, MapNode right, int cells, const SymbolPosi
 }
 
 // Appends the symbols of forEachSegmentCell to `line`.
-void fillSegment(std::string& line, MapNode left, MapNode right, int cells, const SymbolPositions& positions);
+inline void fillSegment(std::string& line, MapNode left, MapNode right, int cells, const SymbolPositions& positions) {
+  forEachSegmentCell(left, right, cells, positions, [&](int position, int count) {
+    line.append(static_cast<std::size_t>(count), symbolAt(position));
+  });
+}
 
 }  // namespace kartovan
