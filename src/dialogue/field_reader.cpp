@@ -319,8 +319,16 @@ std::size_t FieldReader::readPlainRecords(std::size_t count, Real* numbers, Inte
   std::uint32_t* const starts = plainStarts_;
   count = std::min(count, kPlainRecordsAtOnce);
   while (read < count && bytes.size() - at >= kPlainRecordWindow) {
-    const PlainRecord plain = recognizePlainRecord(bytes.data() + at);
-    if (plain.length == 0) break;
+    // Records of the shape of the one before are plain without a second
+    // look at their form.
+    PlainRecord plain;
+    if (plainShape_.matches(bytes.data() + at)) {
+      plain = plainShape_.record();
+    } else {
+      plain = recognizePlainRecord(bytes.data() + at);
+      if (plain.length == 0) break;
+      plainShape_ = PlainShape(bytes.data() + at, plain);
+    }
     records[read] = plain;
     starts[read] = static_cast<std::uint32_t>(at);
     at += plain.length;

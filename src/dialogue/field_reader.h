@@ -146,6 +146,8 @@ class FieldReader {
   // The run of plain records being read: each one's positions and start.
   PlainRecord plainRecords_[kPlainRecordsAtOnce];
   std::uint32_t plainStarts_[kPlainRecordsAtOnce];
+  // The shape of the last plain record recognized.
+  PlainShape plainShape_;
 };
 
 }  // namespace kartovan

@@ -161,6 +161,37 @@ PlainRecord recognizePlainRecord(const char* bytes) {
                      static_cast<std::uint8_t>(pointAt), static_cast<std::uint8_t>(mantissaEnd)};
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// The 16 bytes at `bytes` with each digit made '0'.
+__m128i digitsAsZero(const char* bytes) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+  return _mm_or_si128(_mm_and_si128(digit, _mm_set1_epi8('0')), _mm_andnot_si128(digit, v));
+}
+
+}  // namespace
+
+PlainShape::PlainShape(const char* bytes, PlainRecord record) {
+  if (record.length == 0 || record.mantissaEnd != record.comma) return;
+  record_ = record;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(pattern_), digitsAsZero(bytes));
+}
+
+bool PlainShape::matches(const char* bytes) const {
+  if (record_.length == 0) return false;
+  const __m128i pattern = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern_));
+  const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(digitsAsZero(bytes), pattern)));
+  const unsigned record = (1u << record_.length) - 1;
+  return (same & record) == record;
+}
+#else
+PlainShape::PlainShape(const char*, PlainRecord) {}
+bool PlainShape::matches(const char*) const { return false; }
+#endif
+
 namespace {
 
 // The number that the `length` (0 to 8) digits at `digits` spell, read 8

@@ -32,6 +32,27 @@ struct PlainRecord {
 // holds). The real's magnitude is below 10^38, inside the real range.
 PlainRecord recognizePlainRecord(const char* bytes);
 
+// The byte classes of a plain record without an exponent, which alone make
+// such a record plain: a record with the same digits-or-not pattern and
+// the same other bytes at the same places is plain too, with the same
+// positions, whatever its digits. Lets a run of records of one shape be
+// recognized without looking at each record's form again.
+class PlainShape {
+ public:
+  PlainShape() = default;
+  // The shape of the plain record at `bytes`; none (matching nothing) for
+  // a record with an exponent, whose plainness depends on its digits.
+  PlainShape(const char* bytes, PlainRecord record);
+  // Whether the record at `bytes` (kPlainRecordWindow readable) has this
+  // shape; then it is plain with record().
+  bool matches(const char* bytes) const;
+  PlainRecord record() const { return record_; }
+
+ private:
+  PlainRecord record_;
+  char pattern_[16] = {};  // each digit as '0', every other byte itself
+};
+
 // Bytes a block recognition looks at.
 inline constexpr std::size_t kPlainBlockWindow = 64;
 
