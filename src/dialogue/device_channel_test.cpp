@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 #include "dialogue/program_error.h"
 
@@ -66,35 +67,45 @@ TEST(DeviceChannel, WholeLinesAreAppendedOnlyWhereLineByLineWritingWouldNotHaveF
 }
 
 TEST(DeviceChannel, AFullBufferIsFlushedBeforeTheStatementThatWouldOverfillIt) {
-  std::string accepted;
-  std::deque<int> failures;
-  DeviceChannel file(std::make_unique<FlakySink>(accepted, failures), DeviceChannel::Kind::kTextFile);
-  const std::string line(1000, 'r');
-  int written = 0;
-  failures = {0};  // nothing fails until told
-  for (; accepted.empty(); ++written) file.writeLine(line);
-  // The record that met the failing flush is not in the buffer yet, so a
-  // retry adds it once and nothing before it is lost.
-  failures = {71};
-  int lines = written;
-  for (;;) {
-    try {
-      file.writeLine(line);
-      ++lines;
-    } catch (const ProgramError& error) {
-      EXPECT_EQ(error.code(), 71);
-      file.writeLine(line);  // the retried statement
-      ++lines;
-      break;
+  // A record written as a line, and a map line printed as text and ended.
+  const std::function<void(DeviceChannel&, const std::string&)> statements[] = {
+      [](DeviceChannel& file, const std::string& line) { file.writeLine(line); },
+      [](DeviceChannel& file, const std::string& line) {
+        file.printText(line);
+        file.endLine();
+      },
+  };
+  for (const auto& statement : statements) {
+    std::string accepted;
+    std::deque<int> failures;
+    DeviceChannel file(std::make_unique<FlakySink>(accepted, failures), DeviceChannel::Kind::kTextFile);
+    const std::string line(1000, 'r');
+    int written = 0;
+    failures = {0};  // nothing fails until told
+    for (; accepted.empty(); ++written) statement(file, line);
+    // The statement that met the failing flush has none of its bytes in the
+    // buffer yet, so a retry adds them once and nothing before is lost.
+    failures = {71};
+    int lines = written;
+    for (;;) {
+      try {
+        statement(file, line);
+        ++lines;
+      } catch (const ProgramError& error) {
+        EXPECT_EQ(error.code(), 71);
+        statement(file, line);  // the retried statement
+        ++lines;
+        break;
+      }
     }
+    file.close();
+    const std::string expected = [&] {
+      std::string all;
+      for (int i = 0; i < lines; ++i) all += line + "\r\n";
+      return all + "\x1A";
+    }();
+    EXPECT_EQ(accepted, expected);
   }
-  file.close();
-  const std::string expected = [&] {
-    std::string all;
-    for (int i = 0; i < lines; ++i) all += line + "\r\n";
-    return all + "\x1A";
-  }();
-  EXPECT_EQ(accepted, expected);
 }
 
 TEST(DeviceChannel, ThePrinterGetsEachLineAsItEndsAndAFailedLineIsDropped) {
