@@ -392,7 +392,9 @@ class MapDrawing {
   bool drawRow(PanelPass& pass, Integer panel, Integer row, Integer& leadIn) {
     const Integer s = c_.header.skipFactor;
     const Integer span = geometry_.span(panel);
-    std::string text = "y";
+    // The line is built in text_, whose room is kept from row to row.
+    std::string& text = text_;
+    text.assign(1, 'y');
 
     // The next panel's first record of the row is this panel's last one.
     RowStart* const rowStart = rowStarts_.empty() ? nullptr : &rowStarts_[static_cast<std::size_t>(row) - 1];
@@ -457,6 +459,7 @@ class MapDrawing {
   // Per grid row, where the panel being drawn begins reading it, as the
   // panel before found it; empty when no panel can move over records.
   std::vector<RowStart> rowStarts_;
+  std::string text_;
   std::optional<FileVersion> version_;
   bool stopped_ = false;
 };
