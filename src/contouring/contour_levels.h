@@ -52,7 +52,32 @@ class SymbolPositions {
   explicit SymbolPositions(const ContourLevels& levels);
 
   int ofOffset(Real offset) const {
-    if (!(offset >= -compared_ && offset <= compared_) || compared_ == 0) return positionOfOffset(offset, levels_.interval);
+    if (!compares(offset)) return positionOfOffset(offset, levels_.interval);
+    return comparedPosition(offset);
+  }
+  int ofValue(Real value, Integer nodeCount) const {
+    if (nodeCount == 0) return kUndefinedPosition;
+    return ofOffset(withinRealRange(value - levels_.lowest));
+  }
+  // The position of ofValue where it is found by comparing alone, which
+  // cannot fail; false where ofValue must find it.
+  bool comparedValuePosition(Real value, Integer nodeCount, int& position) const {
+    if (nodeCount == 0) {
+      position = kUndefinedPosition;
+      return true;
+    }
+    const Real offset = value - levels_.lowest;
+    if (!compares(offset)) return false;
+    position = comparedPosition(offset);
+    return true;
+  }
+  const ContourLevels& levels() const { return levels_; }
+
+ private:
+  static constexpr int kTopClass = kHighestDefinedPosition - kLowestDefinedPosition;
+
+  bool compares(Real offset) const { return offset >= -compared_ && offset <= compared_ && compared_ != 0; }
+  int comparedPosition(Real offset) const {
     // The product errs by far less than a class for these offsets, so it
     // lands on the class or one beside it.
     int k = static_cast<int>(offset * reciprocal_);
@@ -61,14 +86,6 @@ class SymbolPositions {
     k -= offset < leastOffset_[k] ? 1 : 0;
     return k + kLowestDefinedPosition;
   }
-  int ofValue(Real value, Integer nodeCount) const {
-    if (nodeCount == 0) return kUndefinedPosition;
-    return ofOffset(withinRealRange(value - levels_.lowest));
-  }
-  const ContourLevels& levels() const { return levels_; }
-
- private:
-  static constexpr int kTopClass = kHighestDefinedPosition - kLowestDefinedPosition;
 
   ContourLevels levels_;
   Real reciprocal_ = 0;  // 1 / interval, which places an offset within one class of its own

@@ -164,6 +164,22 @@ class PanelPass {
     }
   }
 
+  // The next node when it was read ahead and its position is found by
+  // comparing alone: nothing can fail on the way, so no step is needed.
+  // False, with nothing taken, otherwise (next() then takes it).
+  bool takeReadAhead(MapNode& node) {
+    if (aheadTaken_ >= aheadCount_) return false;
+    const std::size_t i = aheadTaken_;
+    int position = 0;
+    if (!positions_.comparedValuePosition(aheadValues_[i], aheadCounts_[i], position)) return false;
+    ++aheadTaken_;
+    if (aheadOffset_) *aheadOffset_ += aheadLengths_[i];
+    ++record_;
+    lastPlain_ = true;
+    node = MapNode{aheadValues_[i], position};
+    return true;
+  }
+
   // The next node; one at kNoNode when the file has ended before it. (A
   // node comes back whole in a register, where the caller takes it.)
   MapNode next() {
@@ -411,9 +427,18 @@ class MapDrawing {
     int lastVisited = 1;
     for (int column = s + 1; column <= span; column += s) {
       if (rowStart && column + s > span) lastRecord = pass.here();
-      const MapNode right = pass.next();
-      if (right.position == PanelPass::kNoNode) return false;
-      fill(text, left, right, s);
+      MapNode right;
+      if (!pass.takeReadAhead(right)) {
+        right = pass.next();
+        if (right.position == PanelPass::kNoNode) return false;
+      }
+      // Cells between nodes of one class take its symbol, which nothing can
+      // fail on; any other segment is a step of its own.
+      if (right.position == left.position) {
+        text.append(static_cast<std::size_t>(s), symbolAt(left.position));
+      } else {
+        fill(text, left, right, s);
+      }
       left = right;
       lastVisited = column;
     }
