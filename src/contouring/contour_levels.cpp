@@ -1,6 +1,5 @@
 #include "contouring/contour_levels.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 

@@ -7,11 +7,10 @@
 namespace kartovan {
 
 void appendRowCells(std::vector<int>& cells, std::span<const MapNode> nodes, Integer columns, Integer skipFactor,
-                    const ContourLevels& levels) {
+                    const SymbolPositions& positions) {
   if (columns < 1 || nodes.empty()) return;
   const long s = skipFactor < 1 ? 1 : skipFactor;
   const auto emit = [&](int position, int count) { cells.insert(cells.end(), static_cast<std::size_t>(count), position); };
-  const SymbolPositions positions(levels);
   std::size_t next = 1;
   MapNode left = nodes[0];
   long column = 1;  // of the left node
@@ -35,13 +34,14 @@ MapCells readMapCells(FieldReader& reader, Integer rows, Integer columns, Intege
   map.columns = columns < 0 ? 0 : columns;
   const long perRow = nodesOnColumns(columns, skipFactor < 1 ? 1 : skipFactor);
   std::vector<MapNode> row(static_cast<std::size_t>(perRow));
+  const SymbolPositions positions(levels);
   for (Integer r = 0; r < map.rows; ++r) {
     for (MapNode& node : row) {
       if (reader.atEnd()) throw ProgramError(error_code::kInputPastEnd);
       const NodeRecord record = readNodeRecord(reader);
-      node = MapNode{record.value, symbolPosition(record.value, record.count, levels)};
+      node = MapNode{record.value, positions.ofValue(record.value, record.count)};
     }
-    appendRowCells(map.positions, row, map.columns, skipFactor, levels);
+    appendRowCells(map.positions, row, map.columns, skipFactor, positions);
   }
   return map;
 }

@@ -27,7 +27,7 @@ struct MapCells {
 // Appends the `columns` cells of one row, drawn from its nodes (its node
 // records in order, as many as the row layout has).
 void appendRowCells(std::vector<int>& cells, std::span<const MapNode> nodes, Integer columns, Integer skipFactor,
-                    const ContourLevels& levels);
+                    const SymbolPositions& positions);
 
 // Reads the node records that follow the header, row by row, and returns
 // the cells. Error 62 when the file ends before the last row is complete.

@@ -172,10 +172,7 @@ class PanelPass {
     const std::size_t i = aheadTaken_;
     int position = 0;
     if (!positions_.comparedValuePosition(aheadValues_[i], aheadCounts_[i], position)) return false;
-    ++aheadTaken_;
-    if (aheadOffset_) *aheadOffset_ += aheadLengths_[i];
-    ++record_;
-    lastPlain_ = true;
+    takeAhead();
     node = MapNode{aheadValues_[i], position};
     return true;
   }
@@ -185,10 +182,7 @@ class PanelPass {
   MapNode next() {
     return reading(FailingStep::kReadNodeRecord, [&] {
       if (aheadTaken_ < aheadCount_) {
-        const std::size_t i = aheadTaken_++;
-        if (aheadOffset_) *aheadOffset_ += aheadLengths_[i];
-        ++record_;
-        lastPlain_ = true;
+        const std::size_t i = takeAhead();
         return toMapNode(NodeRecord{aheadValues_[i], aheadCounts_[i]});
       }
       if (reader_.atEnd()) return MapNode{0, kNoNode};
@@ -255,6 +249,15 @@ class PanelPass {
   bool failed() const { return failed_; }
 
  private:
+  // Counts the next record read ahead as read; returns its index.
+  std::size_t takeAhead() {
+    const std::size_t i = aheadTaken_++;
+    if (aheadOffset_) *aheadOffset_ += aheadLengths_[i];
+    ++record_;
+    lastPlain_ = true;
+    return i;
+  }
+
   void expectNothingAhead() const {
     if (aheadTaken_ < aheadCount_) throw std::logic_error("records read ahead were not taken");
   }
