@@ -24,8 +24,12 @@ std::size_t paddedSize(std::size_t nodes) {
 
 }  // namespace
 
-InverseDistanceRowEstimator::InverseDistanceRowEstimator(const InverseDistanceInput& input, LaneKernel kernel)
-    : input_(input), kernel_(laneKernelSupported(kernel) ? kernel : LaneKernel::kScalar) {
+InverseDistanceRowEstimator::InverseDistanceRowEstimator(const InverseDistanceInput& input, LaneKernel kernel,
+                                                         const PointIndex* index, const PointSearchOptions& options)
+    : input_(input),
+      kernel_(laneKernelSupported(kernel) ? kernel : LaneKernel::kScalar),
+      index_(pointIndexServes(input.squaredSearchRadius) ? index : nullptr) {
+  if (options.any()) search_.emplace(input, options, index);
   double largestZ = 0;
   for (std::size_t j = 0; j < input.x.size(); ++j) {
     widen(largestCoordinate_, input.x[j]);
@@ -81,27 +85,63 @@ void InverseDistanceRowEstimator::selectPointsFor(Real nodeY) {
   }
 }
 
-std::size_t InverseDistanceRowEstimator::estimateRow(std::span<const Real> nodeX, Real nodeY,
-                                                     std::span<NodeRecord> records) {
-  const std::size_t nodes = nodeX.size();
-  if (nodes == 0) return 0;
+std::size_t InverseDistanceRowEstimator::estimateBySearch(std::span<const Real> nodeX, Real nodeY,
+                                                          std::span<NodeRecord> records) {
+  for (std::size_t i = 0; i < nodeX.size(); ++i) {
+    try {
+      records[i] = search_->estimate(nodeX[i], nodeY);
+    } catch (const ProgramError&) {
+      return i;
+    }
+  }
+  return nodeX.size();
+}
 
-  // With every coordinate of the row and the points below this bound, no
-  // difference, square or squared distance can leave the real range
-  // (8 B^2 with a few roundings), which the one-node loop checks for every
-  // point; otherwise that loop does the row.
-  double bound = largestCoordinate_;
-  widen(bound, nodeY);
-  for (Real x : nodeX) widen(bound, x);
-  if (!(8.01 * bound * bound < kRealLimit)) return estimateNodeByNode(nodeX, nodeY, records);
+// The points of the index that can reach a node in [xLow, xHigh] on the
+// row, in acceptance order. A point is left out only when a rounded square
+// of its difference along one axis is beyond the radius for every such
+// node (a rounded difference grows with the exact one), so no squared
+// distance of the one-node loop could keep it.
+void InverseDistanceRowEstimator::selectPointsNear(Real xLow, Real xHigh, Real nodeY) {
+  const Real radius = input_.squaredSearchRadius;
+  const double half = searchHalfSide(radius);
+  near_.clear();
+  index_->forEachNear(xLow - half, xHigh + half, nodeY - half, nodeY + half, [&](std::size_t position) {
+    const Real px = index_->x(position);
+    const Real py = index_->y(position);
+    const Real dy = nodeY - py;
+    const Real dySquared = dy * dy;
+    if (dySquared > radius) return;
+    const Real dx = px < xLow ? xLow - px : px > xHigh ? xHigh - px : 0.0f;
+    if (dx * dx > radius) return;
+    near_.push_back(NearPoint{index_->index(position), px, py, index_->z(position), dySquared});
+  });
+  std::sort(near_.begin(), near_.end(), [](const NearPoint& a, const NearPoint& b) { return a.index < b.index; });
+  pointX_.clear();
+  pointY_.clear();
+  pointDySquared_.clear();
+  pointZ_.clear();
+  mayCoincide_.clear();
+  for (const NearPoint& point : near_) {
+    if (point.dySquared < input_.coincidenceDistanceSquared) {
+      mayCoincide_.push_back(static_cast<std::uint32_t>(pointX_.size()));
+    }
+    pointX_.push_back(point.x);
+    pointY_.push_back(point.y);
+    pointDySquared_.push_back(point.dySquared);
+    pointZ_.push_back(point.z);
+  }
+}
 
-  selectPointsFor(nodeY);
-  const std::size_t padded = paddedSize(nodes);
+void InverseDistanceRowEstimator::prepareSums(std::span<const Real> nodeX) {
+  const std::size_t padded = paddedSize(nodeX.size());
   nodeX_.assign(nodeX.begin(), nodeX.end());
   nodeX_.resize(padded, nodeX.back());
   for (std::vector<Real>* sums : {&weightSum_, &weightedSum_, &count_, &coincidentZ_}) sums->resize(padded);
   coincident_.resize(padded);
+}
 
+void InverseDistanceRowEstimator::sumRowPoints(std::size_t first, std::size_t nodes) {
   LaneRowPoints points;
   points.x = pointX_.data();
   points.dySquared = pointDySquared_.data();
@@ -112,14 +152,20 @@ std::size_t InverseDistanceRowEstimator::estimateRow(std::span<const Real> nodeX
   points.squaredSearchRadius = input_.squaredSearchRadius;
   points.coincidenceDistanceSquared = input_.coincidenceDistanceSquared;
   points.weightByDistance = input_.weightByDistance;
-  sumLanes(kernel_, points, nodeX_.data(), nodes,
-           LaneSums{weightSum_.data(), weightedSum_.data(), count_.data(), coincidentZ_.data(), coincident_.data()});
+  sumLanes(kernel_, points, nodeX_.data() + first, nodes,
+           LaneSums{weightSum_.data() + first, weightedSum_.data() + first, count_.data() + first,
+                    coincidentZ_.data() + first, coincident_.data() + first});
+}
 
-  for (std::size_t i = 0; i < nodes; ++i) {
+std::size_t InverseDistanceRowEstimator::finishNodes(const InverseDistanceInput& summed, std::span<const Real> nodeX,
+                                                     Real nodeY, std::size_t first, std::size_t end,
+                                                     std::span<NodeRecord> records) const {
+  for (std::size_t i = first; i < end; ++i) {
     const Real weightSum = weightSum_[i];
-    if (weightSum != 0 && !(weightSum < safeWeightSum_)) {
+    const bool counted = coincident_[i] == 0 && count_[i] != 0;
+    if ((weightSum != 0 && !(weightSum < safeWeightSum_)) || (counted && count_[i] > kLargestNodeCount)) {
       try {
-        records[i] = estimateInverseDistance(input_, nodeX[i], nodeY);
+        records[i] = estimateInverseDistance(summed, nodeX[i], nodeY);
       } catch (const ProgramError&) {
         return i;
       }
@@ -131,7 +177,53 @@ std::size_t InverseDistanceRowEstimator::estimateRow(std::span<const Real> nodeX
       records[i] = NodeRecord{weightedSum_[i] / weightSum, static_cast<Integer>(count_[i])};
     }
   }
+  return end;
+}
+
+// Each block of nodes sums the points near it; a node the row estimator
+// would recompute is recomputed by the one-node loop over those points,
+// which gives what it gives over all of them (every other point is beyond
+// the radius, and no distance can leave the real range here).
+std::size_t InverseDistanceRowEstimator::estimateBlocksNearPoints(std::span<const Real> nodeX, Real nodeY,
+                                                                  std::span<NodeRecord> records) {
+  const std::size_t nodes = nodeX.size();
+  prepareSums(nodeX);
+  for (std::size_t first = 0; first < nodes; first += kLaneBlockMultiple) {
+    const std::size_t end = std::min(nodes, first + kLaneBlockMultiple);
+    const auto [low, high] = std::minmax_element(nodeX.begin() + static_cast<std::ptrdiff_t>(first),
+                                                 nodeX.begin() + static_cast<std::ptrdiff_t>(end));
+    selectPointsNear(*low, *high, nodeY);
+    sumRowPoints(first, end - first);
+    InverseDistanceInput summed = input_;
+    summed.x = pointX_;
+    summed.y = pointY_;
+    summed.z = pointZ_;
+    const std::size_t done = finishNodes(summed, nodeX, nodeY, first, end, records);
+    if (done != end) return done;
+  }
   return nodes;
+}
+
+std::size_t InverseDistanceRowEstimator::estimateRow(std::span<const Real> nodeX, Real nodeY,
+                                                     std::span<NodeRecord> records) {
+  const std::size_t nodes = nodeX.size();
+  if (nodes == 0) return 0;
+  if (search_) return estimateBySearch(nodeX, nodeY, records);
+
+  // With every coordinate of the row and the points below this bound, no
+  // difference, square or squared distance can leave the real range
+  // (8 B^2 with a few roundings), which the one-node loop checks for every
+  // point; otherwise that loop does the row.
+  double bound = largestCoordinate_;
+  widen(bound, nodeY);
+  for (Real x : nodeX) widen(bound, x);
+  if (!(8.01 * bound * bound < kRealLimit)) return estimateNodeByNode(nodeX, nodeY, records);
+  if (index_ != nullptr) return estimateBlocksNearPoints(nodeX, nodeY, records);
+
+  selectPointsFor(nodeY);
+  prepareSums(nodeX);
+  sumRowPoints(0, nodes);
+  return finishNodes(input_, nodeX, nodeY, 0, nodes, records);
 }
 
 }  // namespace kartovan

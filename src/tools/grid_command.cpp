@@ -16,6 +16,7 @@
 #include "tools/error_report.h"
 #include "tools/option_answers.h"
 #include "tools/output_options.h"
+#include "tools/point_selection_options.h"
 #include "tools/point_source.h"
 #include "tools/tool_devices.h"
 #include "tools/tool_errors.h"
@@ -41,6 +42,12 @@ const OptionSpec kGridOptions[] = {
     kPointFieldOptions[0],
     kPointFieldOptions[1],
     kPointFieldOptions[2],
+    kPointSelectionOptions[0],
+    kPointSelectionOptions[1],
+    kPointSelectionOptions[2],
+    kPointSelectionOptions[3],
+    kPointSelectionOptions[4],
+    kPointSelectionOptions[5],
 };
 
 constexpr std::string_view kGridDetails =
@@ -54,7 +61,17 @@ constexpr std::string_view kGridDetails =
     "given; a .txt file stays a control point file). X and Y come from the point\n"
     "geometry or the named fields, Z from --z-field or the geometry's Z; a row\n"
     "without one of them is read but not accepted. With --projection the points\n"
-    "are longitude and latitude, and latitude becomes X as in a control point file.\n";
+    "are longitude and latitude, and latitude becomes X as in a control point file.\n"
+    "\n"
+    "Past 1000 points (--point-limit), the radius search uses an index of the\n"
+    "points and gives the same bytes as looking at every point. --block reduces\n"
+    "the accepted points (after --limits and --projection) to one per block\n"
+    "before the point limit. A node first takes a coincident point, the first\n"
+    "within the radius in file order, whatever the search options say; else the\n"
+    "points it uses (--max-points nearest, ties in file order) are summed in file\n"
+    "order. Sectors are half-open angles counter-clockwise from +X. A node record\n"
+    "counts at most 32767 points: a node using more is an overflow, which\n"
+    "--max-points bounds.\n";
 
 // The answers that need no data, read and judged before any file is opened.
 // An option left out is the empty answer of its question.
@@ -72,6 +89,7 @@ struct GridAnswers {
   std::optional<Real> radius;
   Integer order = 0;
   std::vector<Real> coefficients;
+  PointSelectionAnswers selection;
 };
 
 // A text answer that the dialogue turns into a number (which can overflow)
@@ -161,6 +179,7 @@ GridAnswers readGridAnswers(const ParsedOptions& options) {
     }
     if (const auto radius = options.value("--radius")) answers.radius = numberAnswer("--radius", *radius);
   }
+  answers.selection = readPointSelectionAnswers(options, !asksPolynomial(answers.algorithmNumber));
   return answers;
 }
 
@@ -178,12 +197,19 @@ void inputControlPoints(Session& session, const GridAnswers& answers, const std:
     state.maximumX = (*answers.limits)[2];
     state.maximumY = (*answers.limits)[3];
   }
+  state.pointLimit = loadingPointLimit(answers.selection);
   const LoadEnd end = source.throughGdal
                           ? loadPointSource(state, pointsPath, source, answers.projectionOption != 0)
                           : readControlPointFile(session).end;
-  if (end == LoadEnd::kLimitReached) {
-    *context.err << "kartovan-tools grid: " << pointsPath << ": " << kTooManyPointsMessage << "\n";
-  }
+  const auto tooMany = [&](std::optional<std::size_t> limit) {
+    *context.err << "kartovan-tools grid: " << pointsPath << ": ";
+    if (!limit) {
+      *context.err << kTooManyPointsMessage << "\n";
+    } else {
+      *context.err << "Control points number more than " << *limit << "--only first " << *limit << " used\n";
+    }
+  };
+  if (end == LoadEnd::kLimitReached) tooMany(state.pointLimit);
   if (state.readCount == 0) {
     throw RunFailure(pointsPath + ": " + messageWords(kEmptyControlPointFileMessage));
   }
@@ -192,6 +218,7 @@ void inputControlPoints(Session& session, const GridAnswers& answers, const std:
     state.centralMeridian = answers.centralMeridian;
     projectControlPoints(session);
   }
+  if (const auto dropped = reduceAcceptedPoints(state, answers.selection)) tooMany(dropped);
   scanDataExtent(state);
 }
 
@@ -230,6 +257,7 @@ void chooseGeometryAndAlgorithm(Session& session, const GridAnswers& answers) {
     for (std::size_t i = 0; i < answers.coefficients.size(); ++i) state.coefficients[i + 1] = answers.coefficients[i];
   } else {
     if (answers.radius) state.searchRadius = *answers.radius;
+    state.pointSearch = answers.selection.search;
     runStep(session, FailingStep::kAlgorithmDialogue, [&] { storeSquaredSearchRadius(state); });
   }
 }
@@ -246,7 +274,9 @@ void runGrid(const ParsedOptions& options, CommandContext& context) {
   state.gridSaveFilespec = output;
   inputControlPoints(run.session, answers, points, source, context);
   chooseGeometryAndAlgorithm(run.session, answers);
-  runGridEstimation(run.session);
+  EstimationMethod method;
+  method.pointIndex = true;
+  runGridEstimation(run.session, method);
   finishOutputs(run, context);
 }
 
