@@ -31,7 +31,7 @@ int sectorOf(Real offsetX, Real offsetY, int sectors) {
   } else if (offsetX >= 0 && offsetY < 0) {
     quadrant = 3, along = -offsetY, across = offsetX;
   }
-  if (sectors == 4) return quadrant;
+  if (sectors == 4 || along == 0) return quadrant;  // the node itself is in sector 0
   return 2 * quadrant + (across < along ? 0 : 1);
 }
 
