@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dialogue/number_grammar.h"
+#include "dialogue/plain_point.h"
 #include "dialogue/plain_record.h"
 #include "dialogue/program_error.h"
 
@@ -342,6 +343,17 @@ std::size_t FieldReader::readPlainRecords(std::size_t count, Real* numbers, Inte
   }
   if (at > 0) passPlain(at);
   return read;
+}
+
+bool FieldReader::readPlainPoint(Real (&values)[3]) {
+  if (!readyForPlainRecords()) return false;
+  const std::string_view bytes = plainWindow(kPlainPointWindow);
+  if (bytes.empty()) return false;
+  const PlainPoint point = recognizePlainPoint(bytes.data());
+  if (point.length == 0) return false;
+  for (int i = 0; i < 3; ++i) values[i] = plainRecordReal(bytes.data() + point.starts[i], point.reals[i]);
+  passPlain(point.length);
+  return true;
 }
 
 std::size_t FieldReader::skipPlainRecords(std::size_t count) {

@@ -76,6 +76,12 @@ class FieldReader {
   // before the first one in another form.
   std::size_t skipPlainRecords(std::size_t count);
 
+  // A control point line in the plain form (dialogue/plain_point.h), read
+  // straight from the source's buffer with the values three calls of
+  // readNumericField would give. False, with nothing read, when the next
+  // bytes are in any other form: the caller then reads the three fields.
+  bool readPlainPoint(Real (&values)[3]);
+
   // The source's offset of the read position, where a record the plain
   // path may read begins; none when the source gives no offsets or the
   // reader holds state of its own (the start of the file not yet passed,

@@ -12,12 +12,6 @@ namespace {
 
 constexpr double kRealLimit = kRealOverflowMagnitude;
 
-// Widens `bound` to |value|; a NaN makes the bound NaN, which no test passes.
-void widen(double& bound, Real value) {
-  const double magnitude = std::fabs(static_cast<double>(value));
-  if (!(magnitude <= bound)) bound = magnitude;
-}
-
 std::size_t paddedSize(std::size_t nodes) {
   return (nodes + kLaneBlockMultiple - 1) / kLaneBlockMultiple * kLaneBlockMultiple;
 }
@@ -31,10 +25,15 @@ InverseDistanceRowEstimator::InverseDistanceRowEstimator(const InverseDistanceIn
       index_(pointIndexServes(input.squaredSearchRadius) ? index : nullptr) {
   if (options.any()) search_.emplace(input, options, index);
   double largestZ = 0;
-  for (std::size_t j = 0; j < input.x.size(); ++j) {
-    widen(largestCoordinate_, input.x[j]);
-    widen(largestCoordinate_, input.y[j]);
-    widen(largestZ, input.z[j]);
+  if (index != nullptr) {
+    largestCoordinate_ = index->largestCoordinate();
+    largestZ = index->largestZ();
+  } else {
+    for (std::size_t j = 0; j < input.x.size(); ++j) {
+      widenMagnitude(largestCoordinate_, input.x[j]);
+      widenMagnitude(largestCoordinate_, input.y[j]);
+      widenMagnitude(largestZ, input.z[j]);
+    }
   }
   // The loop of one node adds terms 1/w >= 0, so its weight sum W only
   // grows and passes every term and every partial sum. With u = 2^-24 and n
@@ -215,8 +214,8 @@ std::size_t InverseDistanceRowEstimator::estimateRow(std::span<const Real> nodeX
   // (8 B^2 with a few roundings), which the one-node loop checks for every
   // point; otherwise that loop does the row.
   double bound = largestCoordinate_;
-  widen(bound, nodeY);
-  for (Real x : nodeX) widen(bound, x);
+  widenMagnitude(bound, nodeY);
+  for (Real x : nodeX) widenMagnitude(bound, x);
   if (!(8.01 * bound * bound < kRealLimit)) return estimateNodeByNode(nodeX, nodeY, records);
   if (index_ != nullptr) return estimateBlocksNearPoints(nodeX, nodeY, records);
 

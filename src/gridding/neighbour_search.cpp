@@ -8,15 +8,6 @@
 
 namespace kartovan {
 
-namespace {
-
-void widen(double& bound, Real value) {
-  const double magnitude = std::fabs(static_cast<double>(value));
-  if (!(magnitude <= bound)) bound = magnitude;
-}
-
-}  // namespace
-
 int sectorOf(Real offsetX, Real offsetY, int sectors) {
   // The quadrant, and the offset turned back by its multiple of 90 degrees
   // (exact: only signs change), so (along, across) lies in [0, 90).
@@ -38,9 +29,13 @@ int sectorOf(Real offsetX, Real offsetY, int sectors) {
 NeighbourSearch::NeighbourSearch(const InverseDistanceInput& points, const PointSearchOptions& options,
                                  const PointIndex* index)
     : points_(points), options_(options), index_(pointIndexServes(points.squaredSearchRadius) ? index : nullptr) {
+  if (index != nullptr) {
+    largestCoordinate_ = index->largestCoordinate();
+    return;
+  }
   for (std::size_t j = 0; j < points.x.size(); ++j) {
-    widen(largestCoordinate_, points.x[j]);
-    widen(largestCoordinate_, points.y[j]);
+    widenMagnitude(largestCoordinate_, points.x[j]);
+    widenMagnitude(largestCoordinate_, points.y[j]);
   }
 }
 
@@ -52,8 +47,8 @@ template <class Each>
 void NeighbourSearch::forEachCandidate(Real nodeX, Real nodeY, Each each) const {
   const Real radius = points_.squaredSearchRadius;
   double bound = largestCoordinate_;
-  widen(bound, nodeX);
-  widen(bound, nodeY);
+  widenMagnitude(bound, nodeX);
+  widenMagnitude(bound, nodeY);
   if (index_ != nullptr && 8.01 * bound * bound < kRealOverflowMagnitude) {
     const double half = searchHalfSide(radius);
     index_->forEachNear(nodeX - half, nodeX + half, nodeY - half, nodeY + half, [&](std::size_t position) {

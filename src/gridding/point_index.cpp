@@ -7,6 +7,11 @@ namespace kartovan {
 
 PointIndex::PointIndex(std::span<const Real> x, std::span<const Real> y, std::span<const Real> z, double cellSize) {
   const std::size_t n = x.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    widenMagnitude(largestCoordinate_, x[i]);
+    widenMagnitude(largestCoordinate_, y[i]);
+    widenMagnitude(largestZ_, z[i]);
+  }
   if (n == 0) {
     cellStart_.assign(2, 0);
     return;

@@ -17,6 +17,12 @@
 
 namespace kartovan {
 
+// Widens `bound` to |value|; a NaN makes the bound NaN, which no test passes.
+inline void widenMagnitude(double& bound, Real value) {
+  const double magnitude = std::fabs(static_cast<double>(value));
+  if (!(magnitude <= bound)) bound = magnitude;
+}
+
 class PointIndex {
  public:
   // Indexes the points (x[i], y[i]), i in acceptance order, with cells of
@@ -25,6 +31,10 @@ class PointIndex {
   PointIndex(std::span<const Real> x, std::span<const Real> y, std::span<const Real> z, double cellSize);
 
   std::size_t size() const { return index_.size(); }
+  // The largest magnitude of the points' X and Y, and of their Z (NaN when
+  // one is NaN), found once for every user of the index.
+  double largestCoordinate() const { return largestCoordinate_; }
+  double largestZ() const { return largestZ_; }
 
   // Calls visit(position) for each point in the cells the rectangle
   // [xLow, xHigh] x [yLow, yHigh] touches; index(position), x(position),
@@ -59,6 +69,7 @@ class PointIndex {
     return static_cast<std::size_t>(scaled);
   }
 
+  double largestCoordinate_ = 0, largestZ_ = 0;
   double xOrigin_ = 0, yOrigin_ = 0, inverseCellSize_ = 1;
   std::size_t columns_ = 1, rows_ = 1;
   std::vector<std::size_t> cellStart_;  // row-major cells; a cell's points are [start, next start)

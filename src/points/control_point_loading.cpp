@@ -18,6 +18,8 @@ void countOne(Integer& count) {
 }  // namespace
 
 std::optional<ControlPoint> readControlPoint(FieldReader& reader) {
+  Real plain[3];
+  if (reader.readPlainPoint(plain)) return ControlPoint{plain[0], plain[1], plain[2]};
   ControlPoint point;
   bool missing = false;
   for (Real* coordinate : {&point.x, &point.y, &point.z}) {
