@@ -36,21 +36,15 @@ page_options() {
     }' | sort -u
 }
 
-# The options of a subcommand's help.
+# The subcommands and options of the help, as the bash completion reads
+# them (one reading of the help's layout; the page's items are read apart).
+source "$SOURCE/completion/kartovan-tools.bash"
 help_options() {
-  "$TOOLS" "$1" --help | awk '
-    /^Options:/ { inside = 1; next }
-    inside && /^  +-/ {
-      label = $0
-      sub(/^ +/, "", label)
-      sub(/  .*/, "", label)
-      n = split(label, words, " ")
-      for (i = 1; i <= n; i++) if (words[i] ~ /^-/) { sub(/,$/, "", words[i]); print words[i] }
-    }' | grep -vx -- --help | sort -u
+  _kartovan_tools_options "$TOOLS" "$1" | cut -d' ' -f1 | tr ',' '\n' | grep -vx -- --help | sort -u
 }
 
 program_help=$("$TOOLS" --help)
-subcommands=$(awk '/^Subcommands:/ { on = 1; next } on && !/^  [a-z]/ { exit } on { print $1 }' <<< "$program_help")
+subcommands=$(_kartovan_tools_subcommands "$TOOLS")
 [[ -n $subcommands ]] || fail "kartovan-tools --help lists no subcommands"
 
 for subcommand in $subcommands; do
