@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "dialogue/byte_source.h"
+#include "fields/byte_source.h"
 #include "dialogue/field_reader.h"
 #include "grid_save/grid_save.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/byte_source.h"
+#include "fields/byte_source.h"
 #include "dialogue/field_reader.h"
-#include "dialogue/free_format.h"
-#include "dialogue/number_grammar.h"
+#include "fields/free_format.h"
+#include "fields/number_grammar.h"
 #include "grid_save/grid_save.h"
 
 namespace kartovan {

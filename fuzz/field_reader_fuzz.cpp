@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogue/byte_source.h"
+#include "fields/byte_source.h"
 #include "dialogue/field_reader.h"
 #include "fuzz_check.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialogue/byte_source.h"
+#include "fields/byte_source.h"
 #include "dialogue/device_channel.h"
 #include "fuzz_check.h"
 #include "grid_save/grid_save.h"

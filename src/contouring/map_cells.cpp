@@ -1,6 +1,6 @@
 #include "contouring/map_cells.h"
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "grid_save/grid_save.h"
 #include "grid_save/row_layout.h"
 

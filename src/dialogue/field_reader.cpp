@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "dialogue/number_grammar.h"
+#include "fields/number_grammar.h"
 #include "dialogue/plain_record.h"
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/byte_source.h"
+#include "fields/byte_source.h"
 #include "dialogue/plain_record.h"
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan {
 

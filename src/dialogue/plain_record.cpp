@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "dialogue/number_grammar.h"
+#include "fields/number_grammar.h"
 #include "dialogue/plain_block.h"
 
 #if defined(__SSE2__)

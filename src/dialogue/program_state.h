@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "dialogue/byte_source.h"
+#include "fields/byte_source.h"
 #include "dialogue/field_reader.h"
 #include "gis/gdal_support.h"
 

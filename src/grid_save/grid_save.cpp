@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "dialogue/checked_real.h"
-#include "dialogue/free_format.h"
+#include "fields/checked_real.h"
+#include "fields/free_format.h"
 
 namespace kartovan {
 

@@ -9,9 +9,9 @@
 
 #include "dialogue/device_channel.h"
 #include "dialogue/field_reader.h"
-#include "dialogue/free_format.h"
+#include "fields/free_format.h"
 #include "dialogue/program_state.h"
-#include "dialogue/real.h"
+#include "fields/real.h"
 #include "grid_save/node_record.h"
 
 namespace kartovan {

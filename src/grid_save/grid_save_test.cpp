@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "dialogue/byte_source.h"
+#include "fields/byte_source.h"
 #include "dialogue/device_channel.h"
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "support/fake_file_system.h"
 
 namespace kartovan {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "platform/posix_file_system.h"
 #include "support/scratch_directory.h"
 

@@ -18,7 +18,7 @@
 #include "gridding/grid_estimation.h"
 #include "gridding/gridding_sequence.h"
 #include "gridding/map_geometry.h"
-#include "dialogue/byte_source.h"
+#include "fields/byte_source.h"
 #include "support/screen_recording_terminal.h"
 #include "support/screen_text.h"
 #include "support/test_session.h"
