@@ -117,31 +117,12 @@ GridSaveTitleAndHeader readGridSaveHeader(FieldReader& reader) {
   return result;
 }
 
-NodeRecord readNodeRecord(FieldReader& reader) {
-  NodeRecord node;
-  if (reader.readPlainRecord(node.value, node.count)) return node;
-  node.value = reader.readNumber();
-  node.count = reader.readInteger();
-  return node;
-}
-
 Real xIncrementOf(const GridSaveHeader& header) {
   return checkedQuotient(checkedReal(header.xMaximum - header.xMinimum), static_cast<Real>(header.columns - 1));
 }
 
 Real yIncrementOf(const GridSaveHeader& header) {
   return checkedQuotient(checkedReal(header.yMaximum - header.yMinimum), static_cast<Real>(header.rows - 1));
-}
-
-bool passNodeRecords(FieldReader& reader, int& left) {
-  while (left > 0) {
-    left -= static_cast<int>(reader.skipPlainRecords(static_cast<std::size_t>(left)));
-    if (left == 0) break;
-    if (reader.atEnd()) return false;
-    readNodeRecord(reader);
-    --left;
-  }
-  return true;
 }
 
 }  // namespace kartovan

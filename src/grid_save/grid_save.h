@@ -43,14 +43,7 @@ struct GridSaveTitleAndHeader {
 // Reads the title and the 22 header fields as one stream of 23 file fields.
 // Error 62 when the file ends first.
 GridSaveTitleAndHeader readGridSaveHeader(FieldReader& reader);
-// Reads one node record: a real and an integer.
-NodeRecord readNodeRecord(FieldReader& reader);
-// Reads `left` node records whose values are not needed, each after the
-// end test (atEnd), counting `left` down as they pass: false when the file
-// ends before one. Records in the writer's plain form are only recognized.
-// Error 6 as readNodeRecord gives it; `left` then counts the record that
-// failed, so a retry goes on from it.
-bool passNodeRecords(FieldReader& reader, int& left);
+// The node records that follow: grid_save/node_record_reader.h.
 
 // The node spacing, which the file does not store: X increment =
 // (X-maximum - X-minimum) / (columns - 1) and Y increment = (Y-maximum -

@@ -1,4 +1,5 @@
 #include "grid_save/grid_save.h"
+#include "grid_save/node_record_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +53,11 @@ TEST(GridSaveFile, TitleHeaderAndNodeRecordsAsWrittenAndReadBack) {
   EXPECT_EQ(h.algorithmNumber, e.algorithmNumber);
   EXPECT_EQ(h.searchRadius, e.searchRadius);
   EXPECT_EQ(h.verticalSpacing, e.verticalSpacing);
-  const NodeRecord first = readNodeRecord(reader);
+  NodeRecordReader nodes(reader);
+  const NodeRecord first = nodes.read();
   EXPECT_EQ(first.value, 50.0f);
   EXPECT_EQ(first.count, 1);
-  const NodeRecord undefined = readNodeRecord(reader);
+  const NodeRecord undefined = nodes.read();
   EXPECT_EQ(undefined.value, kUndefinedNodeValue);
   EXPECT_EQ(undefined.count, 0);
   EXPECT_TRUE(reader.atEnd());
