@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fields/byte_source.h"
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 #include "grid_save/grid_save.h"
 #include "grid_save/node_record_reader.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fields/byte_source.h"
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 #include "fields/free_format.h"
 #include "fields/number_grammar.h"
 #include "grid_save/grid_save.h"

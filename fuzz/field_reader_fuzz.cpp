@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fields/byte_source.h"
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 #include "fuzz_check.h"
 
 namespace kartovan::fuzz {

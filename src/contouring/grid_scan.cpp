@@ -1,7 +1,7 @@
 #include "contouring/grid_scan.h"
 
 #include "dialogue/error_recovery.h"
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 #include "grid_save/grid_save.h"

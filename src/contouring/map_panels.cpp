@@ -13,7 +13,7 @@
 #include "fields/checked_real.h"
 #include "dialogue/devices.h"
 #include "dialogue/error_recovery.h"
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 #include "fields/free_format.h"
 #include "dialogue/run_control.h"
 #include "dialogue/screen_conventions.h"
@@ -106,7 +106,7 @@ namespace {
 
 // Where a panel's pass found the record the next panel reads first in a
 // row: its offset in the file, its number among the node records, and the
-// first record of the run of plain records (dialogue/plain_record.h) that
+// first record of the run of plain records (grid_save/plain_record.h) that
 // it ends. Every record of that run reads without an error and leaves the
 // reader as it found it, so the next panel may move over them to the
 // offset instead of passing them.

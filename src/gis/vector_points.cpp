@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "fields/byte_source.h"
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 #include "gis/gdal_support.h"
 
 namespace kartovan {

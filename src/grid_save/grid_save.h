@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dialogue/device_channel.h"
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 #include "fields/free_format.h"
 #include "dialogue/program_state.h"
 #include "fields/real.h"

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dialogue/field_reader.h"
-#include "dialogue/plain_record.h"
+#include "fields/field_reader.h"
+#include "grid_save/plain_record.h"
 #include "fields/real.h"
 #include "grid_save/node_record.h"
 

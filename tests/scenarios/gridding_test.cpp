@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/main_sequence.h"
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 #include "dialogue/run_control.h"
 #include "grid_save/grid_save.h"
 #include "grid_save/node_record_reader.h"

@@ -1,4 +1,4 @@
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 
 #include <gtest/gtest.h>
 

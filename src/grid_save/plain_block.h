@@ -1,4 +1,4 @@
-// Recognizing plain records (dialogue/plain_record.h) 64 bytes at a time:
+// Recognizing plain records (grid_save/plain_record.h) 64 bytes at a time:
 // the bytes' classes as one bit per byte, and the tests on those bits,
 // written once over the classification (Block::classify), which each
 // instruction set supplies. A file of such an instruction set includes this
@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dialogue/plain_record.h"
+#include "grid_save/plain_record.h"
 
 namespace kartovan {
 

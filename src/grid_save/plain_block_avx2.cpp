@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dialogue/plain_record.h"
+#include "grid_save/plain_record.h"
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
@@ -20,7 +20,7 @@
 
 // After the target region opens, so that the tests are compiled for AVX2
 // with the classification.
-#include "dialogue/plain_block.h"
+#include "grid_save/plain_block.h"
 
 namespace kartovan {
 

@@ -1,4 +1,4 @@
-#include "dialogue/plain_record.h"
+#include "grid_save/plain_record.h"
 
 #include <bit>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fields/number_grammar.h"
-#include "dialogue/plain_block.h"
+#include "grid_save/plain_block.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
