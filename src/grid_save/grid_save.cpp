@@ -15,12 +15,14 @@ std::string titleForRecord(const std::string& title) {
   return text;
 }
 
-void writeGridSaveHeader(DeviceChannel& channel, const std::string& title, const GridSaveHeader& header) {
-  std::string titleRecord = "\"";
-  titleRecord += titleForRecord(title);
-  titleRecord += '"';
-  channel.writeLine(titleRecord);
+std::string titleRecord(const std::string& title) {
+  std::string record = "\"";
+  record += titleForRecord(title);
+  record += '"';
+  return record;
+}
 
+std::string headerRecord(const GridSaveHeader& header) {
   std::string line;
   const auto real = [&line](Real value) {
     if (!line.empty()) line += ',';
@@ -50,13 +52,11 @@ void writeGridSaveHeader(DeviceChannel& channel, const std::string& title, const
   integer(header.polynomialOrder);
   real(header.horizontalSpacing);
   real(header.verticalSpacing);
-  channel.writeLine(line);
+  return line;
 }
 
 namespace {
 
-// Room for a value, the comma and a count.
-constexpr std::size_t kNodeRecordRoom = 2 * kRecordNumberRoom + 1;
 static_assert(kNodeRecordLineRoom >= kNodeRecordRoom + 2);
 
 char* putNodeRecord(char* out, NodeRecord node) {
@@ -65,15 +65,10 @@ char* putNodeRecord(char* out, NodeRecord node) {
   return putRecordNumber(end, node.count);
 }
 
-std::string_view nodeRecordText(NodeRecord node, char (&text)[kNodeRecordRoom]) {
-  return std::string_view(text, static_cast<std::size_t>(putNodeRecord(text, node) - text));
-}
-
 }  // namespace
 
-void writeNodeRecord(DeviceChannel& channel, NodeRecord node) {
-  char text[kNodeRecordRoom];
-  channel.writeLine(nodeRecordText(node, text));
+std::string_view nodeRecordText(NodeRecord node, char (&text)[kNodeRecordRoom]) {
+  return std::string_view(text, static_cast<std::size_t>(putNodeRecord(text, node) - text));
 }
 
 char* putNodeRecordLine(char* out, NodeRecord node) {
