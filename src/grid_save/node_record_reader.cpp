@@ -77,7 +77,7 @@ std::size_t NodeRecordReader::skipPlain(std::size_t count) {
     // held, then records one by one while a record's window does.
     while (skipped < count && end - at >= static_cast<std::ptrdiff_t>(kPlainBlockWindow)) {
       std::size_t length = 0;
-      const std::size_t records = recognizePlainBlock(at, count - skipped, length);
+      const std::size_t records = recognizePlainBlock(kernel_, at, count - skipped, length);
       if (records == 0) break;
       at += length;
       skipped += records;
@@ -93,7 +93,7 @@ std::size_t NodeRecordReader::skipPlain(std::size_t count) {
       // Back to blocks as soon as the block test may pass again.
       if (end - at >= static_cast<std::ptrdiff_t>(kPlainBlockWindow)) {
         std::size_t length = 0;
-        const std::size_t records = recognizePlainBlock(at, count - skipped, length);
+        const std::size_t records = recognizePlainBlock(kernel_, at, count - skipped, length);
         at += length;
         skipped += records;
       }

@@ -9,16 +9,19 @@
 #include <cstdint>
 
 #include "fields/field_reader.h"
-#include "grid_save/plain_record.h"
 #include "fields/real.h"
 #include "grid_save/node_record.h"
+#include "grid_save/plain_block_kernel.h"
+#include "grid_save/plain_record.h"
 
 namespace kartovan {
 
 class NodeRecordReader {
  public:
-  // `fields` stands after the header record.
-  explicit NodeRecordReader(FieldReader& fields) : fields_(fields) {}
+  // `fields` stands after the header record; `kernel` passes over runs of
+  // plain records.
+  explicit NodeRecordReader(FieldReader& fields, PlainBlockKernel kernel = fastestPlainBlockKernel())
+      : fields_(fields), kernel_(kernel) {}
 
   FieldReader& fields() { return fields_; }
   // True when no record is left.
@@ -64,6 +67,7 @@ class NodeRecordReader {
   Real plainReal(const char* bytes, const PlainRecord& record);
 
   FieldReader& fields_;
+  PlainBlockKernel kernel_;
   // The last real of a plain record that needed the general conversion
   // (an exponent form such as 1E+32, which undefined nodes all share).
   char lastRealText_[kPlainRecordWindow] = {};

@@ -1,6 +1,5 @@
-// Plain records recognized 64 bytes at a time on AVX2: two loads a window.
-// Built for that instruction set alone and run only where the processor
-// has it.
+// The plain block kernel on AVX2: two loads a window. Built for that
+// instruction set alone and run only where the processor has it.
 #if defined(__x86_64__)
 
 #include <immintrin.h>
@@ -9,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "grid_save/plain_record.h"
+#include "grid_save/plain_block_kernel.h"
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
