@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "gridding/point_index.h"
 
 namespace kartovan {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "dialogue/checked_real.h"
+#include "fields/checked_real.h"
 
 namespace kartovan {
 

@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan {
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "dialogue/program_error.h"
+#include "fields/plain_point.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 
@@ -19,7 +20,7 @@ void countOne(Integer& count) {
 
 std::optional<ControlPoint> readControlPoint(FieldReader& reader) {
   Real plain[3];
-  if (reader.readPlainPoint(plain)) return ControlPoint{plain[0], plain[1], plain[2]};
+  if (readPlainPoint(reader, plain)) return ControlPoint{plain[0], plain[1], plain[2]};
   ControlPoint point;
   bool missing = false;
   for (Real* coordinate : {&point.x, &point.y, &point.z}) {
