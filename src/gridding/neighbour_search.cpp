@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "fields/checked_real.h"
@@ -67,6 +68,13 @@ void NeighbourSearch::forEachCandidate(Real nodeX, Real nodeY, Each each) const 
   }
 }
 
+namespace {
+
+// Up to this many nearest are kept as the points come.
+constexpr std::size_t kKeptAsTheyCome = 64;
+
+}  // namespace
+
 bool NeighbourSearch::sectorsShort() const {
   if (options_.sectors == 0 || options_.minPerSector == 0) return false;
   std::array<std::size_t, 8> held{};
@@ -83,18 +91,32 @@ void NeighbourSearch::find(Real nodeX, Real nodeY, std::optional<std::uint32_t> 
   out.used.clear();
   near_.clear();
   const Real coincidence = points_.coincidenceDistanceSquared;
+  // A few nearest are kept nearest first as they come, each later point
+  // compared with the farthest kept; more are selected at the end.
+  const std::size_t kept = options_.maxPoints;
+  const bool keepAsTheyCome = kept != 0 && kept <= kKeptAsTheyCome;
   forEachCandidate(nodeX, nodeY, [&](std::uint32_t j, Real squaredDistance, Real dx, Real dy) {
     if (j == excluded) return;
     if (squaredDistance < coincidence && !(out.coincident && *out.coincident < j)) out.coincident = j;
-    near_.push_back(Near{j, squaredDistance, dx, dy});
+    const Near point{std::uint64_t{std::bit_cast<std::uint32_t>(squaredDistance)} << 32 | j, dx, dy};
+    if (!keepAsTheyCome) {
+      near_.push_back(point);
+      return;
+    }
+    if (near_.size() == kept) {
+      if (!(point.key < near_.back().key)) return;
+      near_.pop_back();
+    }
+    near_.push_back(point);
+    std::size_t at = near_.size() - 1;
+    for (; at > 0 && point.key < near_[at - 1].key; --at) near_[at] = near_[at - 1];
+    near_[at] = point;
   });
   if (out.coincident) return;
 
-  const auto byIndex = [](const Near& a, const Near& b) { return a.index < b.index; };
+  const auto byIndex = [](const Near& a, const Near& b) { return a.index() < b.index(); };
   if (options_.maxPoints != 0 && near_.size() > options_.maxPoints) {
-    const auto nearer = [](const Near& a, const Near& b) {
-      return a.squaredDistance < b.squaredDistance || (a.squaredDistance == b.squaredDistance && a.index < b.index);
-    };
+    const auto nearer = [](const Near& a, const Near& b) { return a.key < b.key; };
     const auto kept = near_.begin() + static_cast<std::ptrdiff_t>(options_.maxPoints);
     std::nth_element(near_.begin(), kept - 1, near_.end(), nearer);
     near_.erase(kept, near_.end());
@@ -102,7 +124,7 @@ void NeighbourSearch::find(Real nodeX, Real nodeY, std::optional<std::uint32_t> 
   std::sort(near_.begin(), near_.end(), byIndex);
   out.undefined = near_.size() < options_.minPoints || sectorsShort();
   if (out.undefined) return;
-  for (const Near& point : near_) out.used.push_back(point.index);
+  for (const Near& point : near_) out.used.push_back(point.index());
 }
 
 NodeRecord NeighbourSearch::estimate(Real nodeX, Real nodeY, std::optional<std::uint32_t> excluded) {

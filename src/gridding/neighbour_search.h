@@ -52,9 +52,12 @@ class NeighbourSearch {
 
  private:
   struct Near {
-    std::uint32_t index;
-    Real squaredDistance;
+    // The squared distance's bits above the point's index: as the squared
+    // distance is never negative, ordering the keys orders the points by
+    // distance, then acceptance order.
+    std::uint64_t key;
     Real dx, dy;  // node minus point, as rounded in the distance
+    std::uint32_t index() const { return static_cast<std::uint32_t>(key); }
   };
   template <class Each>
   void forEachCandidate(Real nodeX, Real nodeY, Each each) const;
