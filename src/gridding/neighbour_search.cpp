@@ -40,45 +40,61 @@ NeighbourSearch::NeighbourSearch(const InverseDistanceInput& points, const Point
   }
 }
 
-// Calls each(j, squaredDistance, dx, dy) for every point j within the
-// radius, from the index when every difference and square stays in range
-// (8 B^2 below the range's end, B the largest coordinate), else over all
-// points with the one-node loop's range check of every distance.
-template <class Each>
-void NeighbourSearch::forEachCandidate(Real nodeX, Real nodeY, Each each) const {
+namespace {
+
+std::uint64_t keyOf(Real squaredDistance, std::uint32_t index) {
+  return std::uint64_t{std::bit_cast<std::uint32_t>(squaredDistance)} << 32 | index;
+}
+
+}  // namespace
+
+// From the index when every difference and square stays in range (8 B^2
+// below the range's end, B the largest coordinate), each run of positions
+// written whole and kept up to the points within the radius, without a
+// branch a point; else over all points with the one-node loop's range
+// check of every distance.
+void NeighbourSearch::gatherWithinRadius(Real nodeX, Real nodeY) {
+  near_.clear();
   const Real radius = points_.squaredSearchRadius;
   double bound = largestCoordinate_;
   widenMagnitude(bound, nodeX);
   widenMagnitude(bound, nodeY);
   if (index_ != nullptr && 8.01 * bound * bound < kRealOverflowMagnitude) {
     const double half = searchHalfSide(radius);
-    index_->forEachNear(nodeX - half, nodeX + half, nodeY - half, nodeY + half, [&](std::size_t position) {
-      const Real dx = nodeX - index_->x(position);
-      const Real dy = nodeY - index_->y(position);
-      const Real squaredDistance = dx * dx + dy * dy;
-      if (!(squaredDistance > radius)) each(index_->index(position), squaredDistance, dx, dy);
-    });
+    index_->forEachRangeNear(nodeX - half, nodeX + half, nodeY - half, nodeY + half,
+                             [&](std::size_t first, std::size_t last) {
+                               std::size_t kept = near_.size();
+                               near_.resize(kept + (last - first));
+                               std::uint64_t* const out = near_.data();
+                               for (std::size_t position = first; position < last; ++position) {
+                                 const Real dx = nodeX - index_->x(position);
+                                 const Real dy = nodeY - index_->y(position);
+                                 const Real squaredDistance = dx * dx + dy * dy;
+                                 out[kept] = keyOf(squaredDistance, index_->index(position));
+                                 kept += !(squaredDistance > radius) ? 1 : 0;
+                               }
+                               near_.resize(kept);
+                             });
     return;
   }
   for (std::size_t j = 0; j < points_.x.size(); ++j) {
     const Real dx = nodeX - points_.x[j];
     const Real dy = nodeY - points_.y[j];
     const Real squaredDistance = withinRealRange(dx * dx + dy * dy);
-    if (!(squaredDistance > radius)) each(static_cast<std::uint32_t>(j), squaredDistance, dx, dy);
+    if (!(squaredDistance > radius)) near_.push_back(keyOf(squaredDistance, static_cast<std::uint32_t>(j)));
   }
 }
 
-namespace {
-
-// Up to this many nearest are kept as the points come.
-constexpr std::size_t kKeptAsTheyCome = 64;
-
-}  // namespace
-
-bool NeighbourSearch::sectorsShort() const {
+// The offsets are the points' from the node: the negated differences the
+// distance rounded (negation is exact).
+bool NeighbourSearch::sectorsShort(Real nodeX, Real nodeY, const std::vector<std::uint32_t>& used) const {
   if (options_.sectors == 0 || options_.minPerSector == 0) return false;
   std::array<std::size_t, 8> held{};
-  for (const Near& point : near_) ++held[static_cast<std::size_t>(sectorOf(-point.dx, -point.dy, options_.sectors))];
+  for (const std::uint32_t j : used) {
+    const Real dx = nodeX - points_.x[j];
+    const Real dy = nodeY - points_.y[j];
+    ++held[static_cast<std::size_t>(sectorOf(-dx, -dy, options_.sectors))];
+  }
   for (int s = 0; s < options_.sectors; ++s) {
     if (held[static_cast<std::size_t>(s)] < options_.minPerSector) return true;
   }
@@ -89,42 +105,25 @@ void NeighbourSearch::find(Real nodeX, Real nodeY, std::optional<std::uint32_t> 
   out.coincident.reset();
   out.undefined = false;
   out.used.clear();
-  near_.clear();
+  gatherWithinRadius(nodeX, nodeY);
+  if (excluded) std::erase_if(near_, [&](std::uint64_t key) { return indexOf(key) == *excluded; });
   const Real coincidence = points_.coincidenceDistanceSquared;
-  // A few nearest are kept nearest first as they come, each later point
-  // compared with the farthest kept; more are selected at the end.
-  const std::size_t kept = options_.maxPoints;
-  const bool keepAsTheyCome = kept != 0 && kept <= kKeptAsTheyCome;
-  forEachCandidate(nodeX, nodeY, [&](std::uint32_t j, Real squaredDistance, Real dx, Real dy) {
-    if (j == excluded) return;
-    if (squaredDistance < coincidence && !(out.coincident && *out.coincident < j)) out.coincident = j;
-    const Near point{std::uint64_t{std::bit_cast<std::uint32_t>(squaredDistance)} << 32 | j, dx, dy};
-    if (!keepAsTheyCome) {
-      near_.push_back(point);
-      return;
+  for (const std::uint64_t key : near_) {
+    if (squaredDistanceOf(key) < coincidence && !(out.coincident && *out.coincident < indexOf(key))) {
+      out.coincident = indexOf(key);
     }
-    if (near_.size() == kept) {
-      if (!(point.key < near_.back().key)) return;
-      near_.pop_back();
-    }
-    near_.push_back(point);
-    std::size_t at = near_.size() - 1;
-    for (; at > 0 && point.key < near_[at - 1].key; --at) near_[at] = near_[at - 1];
-    near_[at] = point;
-  });
+  }
   if (out.coincident) return;
 
-  const auto byIndex = [](const Near& a, const Near& b) { return a.index() < b.index(); };
   if (options_.maxPoints != 0 && near_.size() > options_.maxPoints) {
-    const auto nearer = [](const Near& a, const Near& b) { return a.key < b.key; };
     const auto kept = near_.begin() + static_cast<std::ptrdiff_t>(options_.maxPoints);
-    std::nth_element(near_.begin(), kept - 1, near_.end(), nearer);
+    std::nth_element(near_.begin(), kept - 1, near_.end());
     near_.erase(kept, near_.end());
   }
-  std::sort(near_.begin(), near_.end(), byIndex);
-  out.undefined = near_.size() < options_.minPoints || sectorsShort();
-  if (out.undefined) return;
-  for (const Near& point : near_) out.used.push_back(point.index());
+  for (const std::uint64_t key : near_) out.used.push_back(indexOf(key));
+  std::sort(out.used.begin(), out.used.end());
+  out.undefined = out.used.size() < options_.minPoints || sectorsShort(nodeX, nodeY, out.used);
+  if (out.undefined) out.used.clear();
 }
 
 NodeRecord NeighbourSearch::estimate(Real nodeX, Real nodeY, std::optional<std::uint32_t> excluded) {

@@ -21,6 +21,7 @@
 // the points near the node. A search keeps scratch space: one per thread.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -51,23 +52,22 @@ class NeighbourSearch {
   NodeRecord estimate(Real nodeX, Real nodeY, std::optional<std::uint32_t> excluded = std::nullopt);
 
  private:
-  struct Near {
-    // The squared distance's bits above the point's index: as the squared
-    // distance is never negative, ordering the keys orders the points by
-    // distance, then acceptance order.
-    std::uint64_t key;
-    Real dx, dy;  // node minus point, as rounded in the distance
-    std::uint32_t index() const { return static_cast<std::uint32_t>(key); }
-  };
-  template <class Each>
-  void forEachCandidate(Real nodeX, Real nodeY, Each each) const;
-  bool sectorsShort() const;
+  // A point within the radius: its squared distance's bits above its
+  // index. As the squared distance is never negative, ordering the keys
+  // orders the points by distance, then acceptance order.
+  static std::uint32_t indexOf(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
+  static Real squaredDistanceOf(std::uint64_t key) { return std::bit_cast<Real>(static_cast<std::uint32_t>(key >> 32)); }
+
+  // Fills near_ with the key of every point within the radius, in no set
+  // order.
+  void gatherWithinRadius(Real nodeX, Real nodeY);
+  bool sectorsShort(Real nodeX, Real nodeY, const std::vector<std::uint32_t>& used) const;
 
   InverseDistanceInput points_;
   PointSearchOptions options_;
   const PointIndex* index_;
   double largestCoordinate_ = 0;
-  std::vector<Near> near_;
+  std::vector<std::uint64_t> near_;
   Neighbours found_;
   std::vector<Real> usedX_, usedY_, usedZ_;
 };

@@ -42,13 +42,19 @@ class PointIndex {
   // come in acceptance order; across cells, row by row.
   template <class Visit>
   void forEachNear(double xLow, double xHigh, double yLow, double yHigh, Visit visit) const {
+    forEachRangeNear(xLow, xHigh, yLow, yHigh, [&](std::size_t first, std::size_t last) {
+      for (std::size_t position = first; position < last; ++position) visit(position);
+    });
+  }
+  // The same positions as runs [first, last): one run for each row of
+  // cells the rectangle touches.
+  template <class VisitRange>
+  void forEachRangeNear(double xLow, double xHigh, double yLow, double yHigh, VisitRange visit) const {
     if (!(xLow <= xHigh && yLow <= yHigh) || index_.empty()) return;
     const std::size_t column0 = column(xLow), column1 = column(xHigh);
     const std::size_t row0 = row(yLow), row1 = row(yHigh);
     for (std::size_t r = row0; r <= row1; ++r) {
-      const std::size_t first = cellStart_[r * columns_ + column0];
-      const std::size_t last = cellStart_[r * columns_ + column1 + 1];
-      for (std::size_t position = first; position < last; ++position) visit(position);
+      visit(cellStart_[r * columns_ + column0], cellStart_[r * columns_ + column1 + 1]);
     }
   }
 
