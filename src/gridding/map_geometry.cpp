@@ -9,6 +9,7 @@
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 #include "fields/checked_real.h"
+#include "grid_save/row_layout.h"
 
 namespace kartovan {
 
@@ -120,7 +121,7 @@ void storeGridGeometry(ProgramState& state, const GridGeometry& grid) {
 
 bool skipAnswerFits(Integer answer, Integer columns) { return answer <= columns; }
 
-Integer skipFactorFor(Integer answer) { return answer < 2 ? Integer{1} : answer; }
+Integer skipFactorFor(Integer answer) { return steppingSkip(answer); }
 
 void storeSkipFactor(ProgramState& state, Integer answer) {
   state.skipFactor = skipFactorFor(answer);

@@ -63,7 +63,8 @@ void storeGridGeometry(ProgramState& state, const GridGeometry& grid);
 // A skip answer is refused when it exceeds the number of columns.
 bool skipAnswerFits(Integer answer, Integer columns);
 inline constexpr std::string_view kSkipFactorTooLargeMessage = "ERROR--skip factor cannot be greater than ";
-// The skip factor an accepted answer gives: answers below 2 become 1.
+// The skip factor an accepted answer gives: answers below 1 become 1, as
+// a row steps (grid_save/row_layout.h).
 Integer skipFactorFor(Integer answer);
 // Stores the skip factor of an accepted answer and the column step it
 // gives; error 6 when the step lies beyond the real range.
