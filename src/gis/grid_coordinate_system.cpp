@@ -1,6 +1,10 @@
 #include "gis/grid_coordinate_system.h"
 
+#include <ogr_api.h>
+
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "gis/gdal_support.h"
 
@@ -51,6 +55,19 @@ std::optional<OGRSpatialReference> gridCoordinateSystem(const GridSaveHeader& he
   if (header.projectionOption == 1) return utmCoordinateSystem(header.centralMeridian);
   if (header.projectionOption == 2) return conicCoordinateSystem(header.centralMeridian);
   return std::nullopt;
+}
+
+bool readsBackWithCoordinateSystem(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return true;
+  QuietGdal quiet;
+  GDALDatasetH dataset =
+      GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+  if (dataset == nullptr) return false;
+  bool has = GDALGetSpatialRef(dataset) != nullptr;
+  if (!has && GDALDatasetGetLayerCount(dataset) > 0) has = OGR_L_GetSpatialRef(GDALDatasetGetLayer(dataset, 0)) != nullptr;
+  GDALClose(dataset);
+  return has;
 }
 
 }  // namespace kartovan

@@ -28,4 +28,9 @@ OGRSpatialReference conicCoordinateSystem(Real centralMeridian);
 std::optional<OGRSpatialReference> gridCoordinateSystem(const GridSaveHeader& header,
                                                         const std::string& definition = "");
 
+// Whether the dataset at `path` reads back with a coordinate system: a
+// raster's, or its first layer's. True for what is not a regular file,
+// which is not read back.
+bool readsBackWithCoordinateSystem(const std::string& path);
+
 }  // namespace kartovan

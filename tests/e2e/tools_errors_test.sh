@@ -135,8 +135,11 @@ run --version
 [[ $status == 0 && $(cat out.txt) == "kartovan-tools 2.0" ]] || fail "--version: $(cat out.txt)"
 
 # The progress line: on a terminal (a pseudo-terminal made by script), never
-# into a file.
+# into a file, where the run ends with its summary line alone (none with --quiet).
 run grid points.xyz -o quiet.grd
+[[ $errors == "kartovan-tools grid: points.xyz: read 52, accepted 52, header lines 0, missing 0, outside the limits 0, beyond the cap 0" ]] ||
+  fail "a run into a file wrote more than its summary to standard error: $errors"
+run grid points.xyz -o quiet.grd --quiet
 [[ -z $errors ]] || fail "a quiet run wrote to standard error: $errors"
 script -qec "$TOOLS grid points.xyz -o shown.grd" /dev/null > typescript
 grep -qaF "Row 49  of 49 done--time now is" typescript || fail "no progress line on a terminal"
