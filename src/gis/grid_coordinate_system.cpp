@@ -1,6 +1,7 @@
 #include "gis/grid_coordinate_system.h"
 
 #include <ogr_api.h>
+#include <ogr_srs_api.h>
 
 #include <cmath>
 #include <filesystem>
@@ -57,17 +58,22 @@ std::optional<OGRSpatialReference> gridCoordinateSystem(const GridSaveHeader& he
   return std::nullopt;
 }
 
-bool readsBackWithCoordinateSystem(const std::string& path) {
+ReadBackSystem readBackSystemOf(const std::string& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return true;
+  if (!std::filesystem::is_regular_file(path, error)) return ReadBackSystem::kNotRead;
   QuietGdal quiet;
   GDALDatasetH dataset =
       GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
-  if (dataset == nullptr) return false;
-  bool has = GDALGetSpatialRef(dataset) != nullptr;
-  if (!has && GDALDatasetGetLayerCount(dataset) > 0) has = OGR_L_GetSpatialRef(GDALDatasetGetLayer(dataset, 0)) != nullptr;
+  if (dataset == nullptr) return ReadBackSystem::kNone;
+  OGRSpatialReferenceH system = GDALGetSpatialRef(dataset);
+  if (system == nullptr && GDALDatasetGetLayerCount(dataset) > 0) {
+    system = OGR_L_GetSpatialRef(GDALDatasetGetLayer(dataset, 0));
+  }
+  const ReadBackSystem kind = system == nullptr           ? ReadBackSystem::kNone
+                              : OSRIsGeographic(system) != 0 ? ReadBackSystem::kGeographic
+                                                             : ReadBackSystem::kOther;
   GDALClose(dataset);
-  return has;
+  return kind;
 }
 
 }  // namespace kartovan

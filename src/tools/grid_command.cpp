@@ -207,6 +207,8 @@ PointsRead inputControlPoints(Session& session, const GridAnswers& answers, cons
   if (state.readCount == 0) {
     throw RunFailure(pointsPath + ": " + messageWords(kEmptyControlPointFileMessage));
   }
+  // With no point to grid the dialogue's extent overflows; the counts say why.
+  if (state.acceptedCount == 0) throw RunFailure(pointsPath + ": no point accepted: " + pointCountsLine(state, read));
   if (answers.projectionOption != 0) {
     state.projectionOption = answers.projectionOption;
     state.centralMeridian = answers.centralMeridian;

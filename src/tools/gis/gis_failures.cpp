@@ -36,10 +36,16 @@ std::string outputCoordinateSystem(const ParsedOptions& options, const std::stri
 void warnOfLostCoordinateSystem(const std::string& path, const NodeGrid& grid, const std::string& definition,
                                 const CommandContext& context, std::string_view who) {
   const std::optional<OGRSpatialReference> system = gridCoordinateSystem(grid.saved.header, definition);
-  if (!system || readsBackWithCoordinateSystem(path)) return;
-  const char* name = system->GetName();
-  *context.err << who << ": " << path << ": this format keeps no coordinate system; the grid's is "
-               << (name != nullptr && *name != '\0' ? name : "unnamed") << "\n";
+  const ReadBackSystem readBack = readBackSystemOf(path);
+  if (!system && readBack == ReadBackSystem::kGeographic) {
+    *context.err << who << ": " << path
+                 << ": the grid has no coordinate system, and readers of this format take its X and Y for WGS 84"
+                    " longitude and latitude\n";
+  } else if (system && readBack == ReadBackSystem::kNone) {
+    const char* name = system->GetName();
+    *context.err << who << ": " << path << ": this format keeps no coordinate system; the grid's is "
+                 << (name != nullptr && *name != '\0' ? name : "unnamed") << "\n";
+  }
 }
 
 }  // namespace kartovan::tools

@@ -25,7 +25,8 @@ std::string outputCoordinateSystem(const ParsedOptions& options, const std::stri
                                    std::string_view who);
 
 // Warns when the output at `path` was to carry a coordinate system (the
-// grid's, or `definition`) and reads back without one.
+// grid's, or `definition`) and reads back without one, or the grid has
+// none and the output reads back in longitude and latitude (GeoJSON, KML).
 void warnOfLostCoordinateSystem(const std::string& path, const NodeGrid& grid, const std::string& definition,
                                 const CommandContext& context, std::string_view who);
 
