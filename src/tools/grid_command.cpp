@@ -25,7 +25,7 @@ namespace kartovan::tools {
 
 namespace {
 
-const OptionSpec kGridOptions[] = {
+constexpr OptionSpec kGridOptions[] = {
     kOutputOption,
     {"--title", "", 1, "TEXT", "the map title", "empty"},
     {"--limits", "", 4, "XMIN YMIN XMAX YMAX", "area-of-interest limits, inclusive", "none"},
@@ -40,14 +40,9 @@ const OptionSpec kGridOptions[] = {
     {"--radius", "", 1, "UNITS", "search radius (algorithms 1 and 2)", "half the extent's diagonal"},
     {"--order", "", 1, "N", "polynomial order, 0 to 8 (algorithm 3)", "0"},
     {"--coefficients", "", 1, "C1,C2,...", "coefficients in term order (algorithm 3)", "all 0"},
-    kPointFieldOptions[0],
-    kPointFieldOptions[1],
-    kPointFieldOptions[2],
-    kPointSystemOptions[0],
-    kPointSystemOptions[1],
-    kPointSystemOptions[2],
     {"--quiet", "", 0, "", "leave out the summary line of the points read", "the line on standard error"},
 };
+constexpr auto kGridAndPointOptions = withPointReadingOptions(kGridOptions);
 
 constexpr std::string_view kGridDetails =
     "Each option takes the text typed at the matching question of the dialogue\n"
@@ -299,7 +294,7 @@ void runGrid(const ParsedOptions& options, CommandContext& context) {
 const Command& gridCommand() {
   static const Command command{"grid", "POINTS -o GRID [options]",
                                "Grid a control point file into a grid-save file",
-                               kGridOptions, 1, runGrid, kGridDetails};
+                               kGridAndPointOptions, 1, runGrid, kGridDetails};
   return command;
 }
 

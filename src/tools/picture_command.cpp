@@ -28,18 +28,13 @@ namespace kartovan::tools {
 
 namespace {
 
-const OptionSpec kPictureOptions[] = {
+constexpr OptionSpec kPictureOptions[] = {
     kOutputOption,
     {"--points", "", 1, "FILE", "the points to post as dots, read as grid read them (the same options)", "none"},
-    kPointFieldOptions[0],
-    kPointFieldOptions[1],
-    kPointFieldOptions[2],
-    kPointSystemOptions[0],
-    kPointSystemOptions[1],
-    kPointSystemOptions[2],
     kDpiOption,
     {"--no-lines", "", 0, "", "leave out the contour lines", "lines at the map's levels, with GDAL"},
 };
+constexpr auto kPictureAndPointOptions = withPointReadingOptions(kPictureOptions);
 
 constexpr std::string_view kPictureDetails =
     "--points reads its file as grid reads POINTS: a control point file or a GIS\n"
@@ -186,7 +181,7 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
 const Command& pictureCommand() {
   static const Command command{"picture", "GRID -o OUT.png|OUT.svg|OUT.pdf [--points FILE] [--dpi N] [--no-lines]",
                                "Draw a colour map of a grid-save file with its legend and a scale bar",
-                               kPictureOptions, 1, runPicture, kPictureDetails};
+                               kPictureAndPointOptions, 1, runPicture, kPictureDetails};
   return command;
 }
 

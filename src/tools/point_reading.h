@@ -7,6 +7,8 @@
 // another one. The same options give the same points wherever they are read.
 #pragma once
 
+#include <array>
+#include <iterator>
 #include <string>
 
 #include "dialogue/session.h"
@@ -16,13 +18,27 @@
 
 namespace kartovan::tools {
 
-// --layer, --s-srs and --t-srs, besides kPointFieldOptions.
-inline constexpr OptionSpec kPointSystemOptions[3] = {
+// Every option of a reading: the field options, --layer, --s-srs, --t-srs.
+inline constexpr OptionSpec kPointReadingOptions[6] = {
+    kPointFieldOptions[0],
+    kPointFieldOptions[1],
+    kPointFieldOptions[2],
     {"--layer", "", 1, "NAME", "the layer of a GIS source holding several", "the only layer"},
     {"--s-srs", "", 1, "DEFINITION", "the points' coordinate system (EPSG:4326, WKT, PROJ)", "the GIS source's own"},
     {"--t-srs", "", 1, "DEFINITION|utm", "carry the points into this system first; utm: the WGS 84 UTM zone of their centre",
      "none"},
 };
+
+// A subcommand's option table: its own options, then those of a reading.
+template <std::size_t N>
+constexpr std::array<OptionSpec, N + std::size(kPointReadingOptions)> withPointReadingOptions(
+    const OptionSpec (&own)[N]) {
+  std::array<OptionSpec, N + std::size(kPointReadingOptions)> all{};
+  std::size_t i = 0;
+  for (const OptionSpec& option : own) all[i++] = option;
+  for (const OptionSpec& option : kPointReadingOptions) all[i++] = option;
+  return all;
+}
 
 struct PointReading {
   PointSource source;
