@@ -150,6 +150,28 @@ gdalinfo stale.tif | grep -q "UTM zone" && fail "the stale CRS file was used"
 "$TOOLS" export de.grd -o forced.tif --crs EPSG:25832 2> /dev/null || fail "export with --crs"
 gdalinfo forced.tif | grep -q 'ID\["EPSG",25832\]' || fail "--crs did not override"
 
+# The coordinate system of a GIS source: a GeoPackage in EPSG:4326 grids as
+# the CSV with --s-srs does, and in degrees with a note when no --t-srs is
+# given; one in EPSG:25832 grids in its own meters, exports in EPSG:25832,
+# and refuses --projection.
+ogr2ogr -f GPKG wgs84.gpkg comma.csv -oo X_POSSIBLE_NAMES=lon -oo Y_POSSIBLE_NAMES=lat -oo AUTODETECT_TYPE=YES \
+  -a_srs EPSG:4326 -nln stations || fail "ogr2ogr cannot make wgs84.gpkg"
+ogr2ogr -f GPKG etrs.gpkg wgs84.gpkg -t_srs EPSG:25832 || fail "ogr2ogr cannot make etrs.gpkg"
+"$TOOLS" grid comma.csv -o utm.grd --s-srs EPSG:4326 --z-field no2 "${options[@]}" --quiet || fail "comma.csv in UTM"
+"$TOOLS" grid wgs84.gpkg -o gpkg-utm.grd --z-field no2 "${options[@]}" --quiet || fail "wgs84.gpkg in UTM"
+cmp -s utm.grd gpkg-utm.grd || fail "wgs84.gpkg grids other points than comma.csv with --s-srs"
+"$TOOLS" grid wgs84.gpkg -o degrees.grd --z-field no2 --radius 2 2> degrees.errors || fail "wgs84.gpkg in degrees"
+grep -q "in degrees" degrees.errors || fail "no note that the distances are in degrees: $(cat degrees.errors)"
+"$TOOLS" export degrees.grd -o degrees.tif || fail "export of the grid in degrees"
+gdalinfo degrees.tif | grep -q 'ID\["EPSG",4326\]' || fail "degrees.tif is not in EPSG:4326"
+"$TOOLS" grid etrs.gpkg -o etrs.grd --z-field no2 --radius 150000 --quiet || fail "etrs.gpkg"
+"$TOOLS" export etrs.grd -o etrs.tif || fail "export of etrs.grd"
+gdalinfo etrs.tif | grep -q 'ID\["EPSG",25832\]' || fail "etrs.tif is not in EPSG:25832"
+value=$(gdallocationinfo -valonly -wgs84 etrs.tif 10.59718 51.789066)
+awk -v v="$value" 'BEGIN { exit !(v > 20.78 && v < 20.80) }' || fail "etrs.tif at station 1: $value"
+"$TOOLS" grid etrs.gpkg -o x.grd --z-field no2 --projection utm 2> x.errors
+[[ $? == 2 ]] && grep -q -- "--t-srs" x.errors && [[ ! -e x.grd ]] || fail "--projection of a projected source: $(cat x.errors)"
+
 # CSV forms: each gives the points of the comma form (the same grid-save
 # bytes), or a refusal that says what is missing.
 "$TOOLS" grid comma.csv -o comma.grd --s-srs EPSG:4326 --z-field no2 "${options[@]}" --quiet || fail "comma CSV"
