@@ -43,6 +43,16 @@ grep -q 'UTM zone 32N' de.grd.crs || fail "de.grd.crs does not hold UTM zone 32N
 gdalinfo de.tif | grep -q 'ID\["EPSG",32632\]' || fail "de.tif is not in EPSG:32632"
 gdalinfo de.tif | grep -q "Description = NO2 Germany" || fail "de.tif's band has no title"
 
+# --nodata: the undefined cells take the value, which a defined node may not hold.
+"$TOOLS" export de.grd -o nodata.tif --nodata -9999 || fail "export --nodata"
+gdalinfo nodata.tif | grep -q "NoData Value=-9999" || fail "nodata.tif does not declare -9999"
+gdal_translate -q -of XYZ de.tif default.xyz && gdal_translate -q -of XYZ nodata.tif nodata.xyz
+undefined=$(awk '$3 >= 1e30' default.xyz | wc -l)
+((undefined > 0)) && [[ $(awk '$3 == -9999' nodata.xyz | wc -l) == "$undefined" ]] ||
+  fail "nodata.tif does not give its $undefined undefined cells -9999"
+"$TOOLS" export de.grd -o taken.tif --nodata "$(awk 'NR == 1 { print $4 }' stations.txt)" 2> taken.errors
+[[ $? == 1 && ! -e taken.tif ]] && grep -q "defined node" taken.errors || fail "--nodata of a node's value: $(cat taken.errors)"
+
 # Every station finds a defined cell of the raster, by its longitude and latitude.
 while read -r _ lat lon no2; do
   value=$(gdallocationinfo -valonly -wgs84 de.tif "$lon" "$lat" 2>&1)
