@@ -138,7 +138,7 @@ PointsRead readPoints(Session& session, const std::string& path, const PointRead
   } else {
     if (const std::string raster = gisWork([&] { return rasterFormatOf(path); }); !raster.empty()) {
       throw RunFailure(path + " is a raster (" + raster +
-                       "): grid reads points, from a control point file or a GIS vector source");
+                       "), not points: they are read from a control point file or a GIS vector source");
     }
     read = readControlPointFileCounting(session, path);
   }

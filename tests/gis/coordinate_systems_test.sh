@@ -43,6 +43,10 @@ grep -q 'UTM zone 32N' de.grd.crs || fail "de.grd.crs does not hold UTM zone 32N
 gdalinfo de.tif | grep -q 'ID\["EPSG",32632\]' || fail "de.tif is not in EPSG:32632"
 gdalinfo de.tif | grep -q "Description = NO2 Germany" || fail "de.tif's band has no title"
 
+# A raster given as points is named as one, not read as a damaged point file.
+"$TOOLS" grid de.tif -o x.grd 2> x.errors
+[[ $? == 1 ]] && grep -q "de.tif is a raster (GeoTIFF), not points" x.errors || fail "a raster to grid: $(cat x.errors)"
+
 # --nodata: the undefined cells take the value, which a defined node may not hold.
 "$TOOLS" export de.grd -o nodata.tif --nodata -9999 || fail "export --nodata"
 gdalinfo nodata.tif | grep -q "NoData Value=-9999" || fail "nodata.tif does not declare -9999"
