@@ -1,5 +1,6 @@
 #include "gis/vector_points.h"
 
+#include <cpl_string.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 #include <sys/stat.h>
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cpl_string.h>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -303,10 +303,6 @@ VectorPointsRead readVectorPoints(ProgramState& state, const std::string& source
 LoadEnd loadVectorPoints(ProgramState& state, const std::string& source, const VectorPointFields& fields) {
   return readVectorPoints(state, source, fields).end;
 }
-
-}  // namespace kartovan
-
-namespace kartovan {
 
 std::string rasterFormatOf(const std::string& path) {
   struct stat status {};

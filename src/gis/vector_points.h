@@ -52,10 +52,6 @@ LoadEnd loadVectorPoints(ProgramState& state, const std::string& source, const V
 // `decimalComma`: a single comma between digits is the decimal point.
 std::optional<Real> numberOfText(std::string_view text, bool decimalComma);
 
-}  // namespace kartovan
-
-namespace kartovan {
-
 // The name of the raster format GDAL finds in the regular file at `path`
 // (not counting the XYZ driver, which takes any table of numbers); empty
 // when it finds none or the file is also a vector source.
