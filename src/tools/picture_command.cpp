@@ -104,8 +104,8 @@ std::vector<std::vector<MapPoint>> contourLinesOf([[maybe_unused]] const std::st
   return lines;
 }
 
-// The points as grid read them (tools/point_reading.h), every one of them
-// but the first 1000 accepted; converted by the grid's projection when it
+// The points as grid read them (tools/point_reading.h), at most the first
+// 1000 accepted; converted by the grid's projection when it
 // has one, or carried into the grid's coordinate system (its CRS file),
 // so they stand where gridding put them.
 std::vector<MapPoint> readPostedPoints(Session& session, const ParsedOptions& options, const std::string& path,
@@ -137,6 +137,11 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
   const DocumentFormat format =
       pictureFormatOf(output, {DocumentFormat::kPng, DocumentFormat::kSvg, DocumentFormat::kPdf});
   const double dpi = dotsPerInchOf(options);
+  if (!options.has("--points")) {
+    for (const OptionSpec& option : kPointReadingOptions) {
+      if (options.has(option.name)) throw UsageError(std::string(option.name) + " belongs to --points FILE");
+    }
+  }
 
   ToolRun run(false);
   Session& session = run.session;
