@@ -204,6 +204,16 @@ for form in european.csv tab.tsv quoted.csv extra.csv na.csv latlon.txt; do
     { fail "$form: $(cat form.errors)"; continue; }
   cmp -s comma.grd form.grd || fail "$form grids other points than comma.csv"
 done
+# --limits apply to the points as read, before they are carried into UTM:
+# longitude 6 to 10.5 E of a CSV, latitude first for a control point file.
+west=$(awk '$3 <= 10.5' stations.txt | wc -l)
+"$TOOLS" grid comma.csv -o west.grd --s-srs EPSG:4326 --z-field no2 "${options[@]}" --limits 6 47 10.5 56 2> west.errors ||
+  fail "comma.csv within limits: $(cat west.errors)"
+grep -q "read 72, accepted $west, header lines 0, missing 0, outside the limits $((72 - west))," west.errors ||
+  fail "the limits were not applied to longitude and latitude: $(cat west.errors)"
+"$TOOLS" grid latlon.txt -o west-latlon.grd --s-srs EPSG:4326 "${options[@]}" --limits 47 6 56 10.5 --quiet ||
+  fail "latlon.txt within limits"
+cmp -s west.grd west-latlon.grd || fail "limits of a control point file and of a CSV give other points"
 # Decimal commas in a comma CSV cannot be told apart from separators;
 # leading digits of text are never taken: refused, or missing.
 printf 'lat,lon,no2\n"53,5","9,9","13,1"\n' > commas-in-comma.csv
