@@ -7,7 +7,7 @@
 #include <limits>
 #include <memory>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 #include "gis/gdal_support.h"
 #include "gis/grid_coordinate_system.h"
 

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string_view>
 
-#include "dialogue/number_grammar.h"
-#include "dialogue/program_error.h"
+#include "fields/number_grammar.h"
+#include "fields/program_error.h"
 #include "gis/gdal_support.h"
 
 namespace kartovan {

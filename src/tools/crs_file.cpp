@@ -14,7 +14,7 @@
 #include <sstream>
 #include <vector>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "platform/output_file.h"
 #include "tools/error_report.h"
 #include "tools/tool_errors.h"

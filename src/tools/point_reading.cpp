@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "dialogue/error_recovery.h"
-#include "dialogue/failing_step.h"
-#include "dialogue/program_error.h"
+#include "fields/failing_step.h"
+#include "fields/program_error.h"
 #include "dialogue/run_control.h"
 #include "points/data_input.h"
 #include "tools/tool_errors.h"
