@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "dialogue/error_recovery.h"
-#include "fields/program_error.h"
 #include "dialogue/run_control.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 #include "dialogue/time_text.h"
+#include "fields/program_error.h"
 #include "gridding/processor_count.h"
 #include "gridding/row_computer.h"
 #include "gridding/row_pipeline.h"

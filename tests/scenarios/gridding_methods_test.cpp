@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fields/program_error.h"
 #include "dialogue/run_control.h"
+#include "fields/program_error.h"
 #include "gridding/grid_estimation.h"
 #include "support/screen_recording_terminal.h"
 #include "support/test_session.h"

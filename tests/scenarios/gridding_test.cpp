@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "app/main_sequence.h"
-#include "fields/field_reader.h"
 #include "dialogue/run_control.h"
+#include "fields/byte_source.h"
+#include "fields/field_reader.h"
 #include "grid_save/grid_save.h"
 #include "grid_save/node_record_reader.h"
 #include "gridding/grid_estimation.h"
 #include "gridding/gridding_sequence.h"
 #include "gridding/map_geometry.h"
-#include "fields/byte_source.h"
 #include "support/screen_recording_terminal.h"
 #include "support/screen_text.h"
 #include "support/test_session.h"
