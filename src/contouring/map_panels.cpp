@@ -1,11 +1,6 @@
 #include "contouring/map_panels.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <optional>
-#include <stdexcept>
-#include <vector>
 
 #include "contouring/contour_levels.h"
 #include "contouring/map_legend.h"
