@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/grid_geometry.h"
 #include "fields/real.h"
 #include "grid_save/grid_save_header.h"
 
@@ -97,14 +98,7 @@ struct ProgramState {
   // Map geometry
   Real horizontalSpacing = 0;
   Real verticalSpacing = 0;
-  Real mapWidth = 0;
-  Real mapScale = 0;
-  Integer columns = 0;
-  Integer rows = 0;
-  Real xIncrement = 0;
-  Real yIncrement = 0;
-  Real coincidenceDistanceSquared = 0;
-  Real searchRadius = 0;
+  GridGeometry grid;
   Integer skipFactor = 0;
   Real columnStep = 0;
 
@@ -118,6 +112,12 @@ struct ProgramState {
 
   ContouringState contouring;
 };
+
+// The number of points read.
+inline std::size_t readPointCount(const ProgramState& state) {
+  if (state.pointLimit) return state.pointsRead;
+  return static_cast<std::size_t>(std::max<int>(0, state.readCount));
+}
 
 // The number of accepted points in the control point arrays.
 inline std::size_t acceptedPointCount(const ProgramState& state) {
