@@ -103,7 +103,7 @@ theirs() {
 }
 
 ratio() {
-  [[ $2 == ">"* || $1 == ">"* ]] && { echo "-"; return; }
+  [[ $1 =~ ^[0-9.]+$ && $2 =~ ^[0-9.]+$ ]] || { echo "-"; return; }
   awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f x", b / a }'
 }
 

@@ -53,13 +53,39 @@ std::uint64_t keyOf(Real squaredDistance, std::uint32_t index) {
 // written whole and kept up to the points within the radius, without a
 // branch a point; else over all points with the one-node loop's range
 // check of every distance.
-void NeighbourSearch::gatherWithinRadius(Real nodeX, Real nodeY) {
-  near_.clear();
-  const Real radius = points_.squaredSearchRadius;
+bool NeighbourSearch::indexServes(Real nodeX, Real nodeY) const {
+  if (index_ == nullptr) return false;
   double bound = largestCoordinate_;
   widenMagnitude(bound, nodeX);
   widenMagnitude(bound, nodeY);
-  if (index_ != nullptr && 8.01 * bound * bound < kRealOverflowMagnitude) {
+  return 8.01 * bound * bound < kRealOverflowMagnitude;
+}
+
+// A coincident point lies within the coincidence distance along each
+// axis, so the cells of that small square hold every one; most nodes of
+// dense data have one and need look no farther.
+std::optional<std::uint32_t> NeighbourSearch::firstCoincidentNear(Real nodeX, Real nodeY,
+                                                                  std::optional<std::uint32_t> excluded) const {
+  const Real radius = points_.squaredSearchRadius;
+  const Real coincidence = points_.coincidenceDistanceSquared;
+  const double half = searchHalfSide(coincidence);
+  std::optional<std::uint32_t> first;
+  index_->forEachNear(nodeX - half, nodeX + half, nodeY - half, nodeY + half, [&](std::size_t position) {
+    const Real dx = nodeX - index_->x(position);
+    const Real dy = nodeY - index_->y(position);
+    const Real squaredDistance = dx * dx + dy * dy;
+    const std::uint32_t j = index_->index(position);
+    if (!(squaredDistance > radius) && squaredDistance < coincidence && j != excluded && !(first && *first < j)) {
+      first = j;
+    }
+  });
+  return first;
+}
+
+void NeighbourSearch::gatherWithinRadius(Real nodeX, Real nodeY) {
+  near_.clear();
+  const Real radius = points_.squaredSearchRadius;
+  if (indexServes(nodeX, nodeY)) {
     const double half = searchHalfSide(radius);
     index_->forEachRangeNear(nodeX - half, nodeX + half, nodeY - half, nodeY + half,
                              [&](std::size_t first, std::size_t last) {
@@ -105,6 +131,10 @@ void NeighbourSearch::find(Real nodeX, Real nodeY, std::optional<std::uint32_t> 
   out.coincident.reset();
   out.undefined = false;
   out.used.clear();
+  if (pointIndexServes(points_.coincidenceDistanceSquared) && indexServes(nodeX, nodeY)) {
+    out.coincident = firstCoincidentNear(nodeX, nodeY, excluded);
+    if (out.coincident) return;
+  }
   gatherWithinRadius(nodeX, nodeY);
   if (excluded) std::erase_if(near_, [&](std::uint64_t key) { return indexOf(key) == *excluded; });
   const Real coincidence = points_.coincidenceDistanceSquared;

@@ -61,6 +61,10 @@ class NeighbourSearch {
   // Fills near_ with the key of every point within the radius, in no set
   // order.
   void gatherWithinRadius(Real nodeX, Real nodeY);
+  // True when the index gives this node's points (no distance near it can
+  // leave the real range).
+  bool indexServes(Real nodeX, Real nodeY) const;
+  std::optional<std::uint32_t> firstCoincidentNear(Real nodeX, Real nodeY, std::optional<std::uint32_t> excluded) const;
   bool sectorsShort(Real nodeX, Real nodeY, const std::vector<std::uint32_t>& used) const;
 
   InverseDistanceInput points_;

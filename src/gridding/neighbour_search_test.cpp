@@ -118,14 +118,17 @@ TEST(NeighbourSearch, TheFirstCoincidentPointWinsOverTheOptions) {
   points.add(0.5f, 0, 1);
   points.add(0.05f, 0, 2);  // coincident
   points.add(0.01f, 0, 3);  // coincident and nearer
-  for (const PointSearchOptions options : {PointSearchOptions{1, 0, 0, 0}, PointSearchOptions{0, 5, 0, 0},
-                                           PointSearchOptions{0, 0, 8, 3}}) {
-    NeighbourSearch search(points.input(), options);
-    const NodeRecord record = search.estimate(0, 0);
-    EXPECT_EQ(record.value, 2);
-    EXPECT_EQ(record.count, 1);
-    // Left out, the next coincident one gives it.
-    EXPECT_EQ(search.estimate(0, 0, 1).value, 3);
+  const PointIndex index(points.x, points.y, points.z, 0.02);
+  for (const PointIndex* const indexed : {static_cast<const PointIndex*>(nullptr), &index}) {
+    for (const PointSearchOptions options : {PointSearchOptions{1, 0, 0, 0}, PointSearchOptions{0, 5, 0, 0},
+                                             PointSearchOptions{0, 0, 8, 3}}) {
+      NeighbourSearch search(points.input(), options, indexed);
+      const NodeRecord record = search.estimate(0, 0);
+      EXPECT_EQ(record.value, 2);
+      EXPECT_EQ(record.count, 1);
+      // Left out, the next coincident one gives it.
+      EXPECT_EQ(search.estimate(0, 0, 1).value, 3);
+    }
   }
 }
 
