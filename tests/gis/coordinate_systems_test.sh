@@ -214,6 +214,11 @@ grep -q "read 72, accepted $west, header lines 0, missing 0, outside the limits 
 "$TOOLS" grid latlon.txt -o west-latlon.grd --s-srs EPSG:4326 "${options[@]}" --limits 47 6 56 10.5 --quiet ||
   fail "latlon.txt within limits"
 cmp -s west.grd west-latlon.grd || fail "limits of a control point file and of a CSV give other points"
+# Limits that take no point (a control point file's given longitude first)
+# are said so by the counts, before a UTM zone is sought for no point.
+"$TOOLS" grid latlon.txt -o x.grd --s-srs EPSG:4326 "${options[@]}" --limits 6 47 15 56 2> x.errors
+[[ $? == 1 ]] && grep -q "no point accepted: read 72, accepted 0, .* outside the limits 72," x.errors ||
+  fail "limits that take no point: $(cat x.errors)"
 # Decimal commas in a comma CSV cannot be told apart from separators;
 # leading digits of text are never taken: refused, or missing.
 printf 'lat,lon,no2\n"53,5","9,9","13,1"\n' > commas-in-comma.csv
