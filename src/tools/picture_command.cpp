@@ -1,6 +1,7 @@
 #include "tools/picture_command.h"
 
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,8 +109,34 @@ std::vector<std::vector<MapPoint>> contourLinesOf([[maybe_unused]] const std::st
 // 1000 accepted; converted by the grid's projection when it
 // has one, or carried into the grid's coordinate system (its CRS file),
 // so they stand where gridding put them.
+// Posted points the picture cannot show are said so in one line: none
+// accepted, or some beyond the map's cells (most often points of no
+// coordinate system over a grid of one, or carried into another system).
+void warnOfPointsNotShown(const ColourMap& map, const std::vector<MapPoint>& points, const ProgramState& state,
+                          const PointsRead& read, const PointReading& reading, const std::string& path,
+                          std::ostream& err) {
+  const std::string start = "kartovan-tools picture: " + path + ": ";
+  if (points.empty()) {
+    err << start << "no point to post: " << pointCountsLine(state, read) << "\n";
+    return;
+  }
+  const double width = map.cellWidthInches * map.unitsPerInch;
+  const double height = map.cellHeightInches * map.unitsPerInch;
+  const double left = map.xMinimum - width / 2, top = map.yMaximum + height / 2;
+  long off = 0;
+  for (const MapPoint& p : points) {
+    if (!(p.x >= left && p.x <= left + map.columns * width && p.y <= top && p.y >= top - map.rows * height)) ++off;
+  }
+  if (off == 0) return;
+  err << start << off << " of " << points.size() << " points lie beyond the map and are not shown";
+  if (read.coordinateSystem.empty() && !reading.gridSystem.empty()) {
+    err << " (the grid has a coordinate system and the points none: give theirs with --s-srs)";
+  }
+  err << "\n";
+}
+
 std::vector<MapPoint> readPostedPoints(Session& session, const ParsedOptions& options, const std::string& path,
-                                       const std::string& grid, const CommandContext& context) {
+                                       const std::string& grid, const ColourMap& map, const CommandContext& context) {
   ProgramState& state = session.state;
   state.minimumX = state.minimumY = -std::numeric_limits<Real>::max();
   state.maximumX = state.maximumY = std::numeric_limits<Real>::max();
@@ -120,7 +147,7 @@ std::vector<MapPoint> readPostedPoints(Session& session, const ParsedOptions& op
   } else {
     reading.gridSystem = coordinateSystemOfGrid(grid, *context.err, "kartovan-tools picture");
   }
-  readPoints(session, path, reading);
+  const PointsRead read = readPoints(session, path, reading);
   if (reading.projectionOption != 0) {
     state.projectionOption = header.projectionOption;
     state.centralMeridian = header.centralMeridian;
@@ -128,6 +155,7 @@ std::vector<MapPoint> readPostedPoints(Session& session, const ParsedOptions& op
   }
   std::vector<MapPoint> points;
   for (Integer i = 1; i <= state.acceptedCount; ++i) points.push_back(MapPoint{state.x[i], state.y[i]});
+  warnOfPointsNotShown(map, points, state, read, reading, path, *context.err);
   return points;
 }
 
@@ -170,7 +198,7 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
   if (!options.has("--no-lines")) map.contourLines = contourLinesOf(grid);
   if (const std::optional<std::string> points = options.value("--points")) {
     context.inputPath = *points;
-    map.points = readPostedPoints(session, options, *points, grid, context);
+    map.points = readPostedPoints(session, options, *points, grid, map, context);
     context.inputPath = grid;
   }
 

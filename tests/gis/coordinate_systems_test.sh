@@ -235,11 +235,27 @@ printf 'lat,lon,no2\n53.5,9.9,13 ug\n' > unit.csv
 # picture --points reads the stations as grid did: a CSV by its field names.
 "$TOOLS" grid comma.csv -o pic.grd --s-srs EPSG:4326 --z-field no2 "${options[@]}" --quiet || fail "grid for the picture"
 awk '{ printf "%s %s %s\r\n", $3, $2, $4 }' stations.txt > lonlat.xyz
-"$TOOLS" picture pic.grd -o csv.svg --points comma.csv --s-srs EPSG:4326 --z-field no2 || fail "picture --points CSV"
+"$TOOLS" picture pic.grd -o csv.svg --points comma.csv --s-srs EPSG:4326 --z-field no2 2> posted.errors ||
+  fail "picture --points CSV"
+[[ ! -s posted.errors ]] || fail "picture --points CSV warns: $(cat posted.errors)"
 "$TOOLS" picture pic.grd -o none.svg || fail "picture without points"
 cmp -s csv.svg none.svg && fail "picture --points comma.csv posted no point"
 "$TOOLS" picture pic.grd -o latlon.svg --points latlon.txt --s-srs EPSG:4326 || fail "picture --points latlon.txt"
 cmp -s csv.svg latlon.svg || fail "the stations from a CSV and a control point file are posted differently"
+# Points the picture cannot show are said so, never dropped in silence:
+# degrees of no system over the UTM grid, none with a Z, a system not the grid's.
+printf 'lat,lon,no2\n50.1,8.6,NA\n' > na-only.csv
+while IFS='|' read -r file options wanted; do
+  read -ra words <<< "$options"
+  "$TOOLS" picture pic.grd -o unseen.svg --points "$file" "${words[@]}" 2> unseen.errors ||
+    { fail "picture --points $file $options: $(cat unseen.errors)"; continue; }
+  [[ $(cat unseen.errors) == "kartovan-tools picture: $file: $wanted" ]] ||
+    fail "picture --points $file $options: '$(cat unseen.errors)', wanted '$wanted'"
+done << 'TABLE'
+lonlat.xyz||72 of 72 points lie beyond the map and are not shown (the grid has a coordinate system and the points none: give theirs with --s-srs)
+na-only.csv|--s-srs EPSG:4326 --z-field no2|no point to post: read 1, accepted 0, header lines 0, missing 1, outside the limits 0, beyond the cap 0
+wgs84.gpkg|--z-field no2 --t-srs EPSG:3035|72 of 72 points lie beyond the map and are not shown
+TABLE
 
 ((failures == 0)) && echo "all coordinate system checks passed"
 exit $((failures > 0))
