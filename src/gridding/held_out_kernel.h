@@ -1,0 +1,66 @@
+// The inverse-distance sums at positions held out of the points, sixteen
+// positions at a time, for several search radii and both weighting powers in
+// one pass over the points. Each lane is one position; the points are taken
+// one after another in acceptance order, so every lane adds its terms in
+// exactly the order, and with exactly the single-precision rounding, of the
+// one-node loop run at that position over the same points. A point's squared
+// distance and its terms 1/w and Z/w are computed once and added to the sums
+// of every radius that reaches it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dialogue/real.h"
+#include "gridding/lane_kernel.h"
+
+namespace kartovan {
+
+inline constexpr std::size_t kHeldOutLanes = 16;
+inline constexpr std::size_t kHeldOutMaxRadii = 8;
+
+struct HeldOutKernelInput {
+  const Real* x = nullptr;  // the points, in acceptance order
+  const Real* y = nullptr;
+  const Real* z = nullptr;
+  std::size_t count = 0;
+  // When set, lane k's position is point ownFirst + k, which its own sums
+  // leave out; otherwise the positions are not among the points.
+  bool positionsArePoints = false;
+  std::size_t ownFirst = 0;
+  Real coincidenceDistanceSquared = 0;
+  // The squared radii, 1 to kHeldOutMaxRadii of them, none NaN.
+  const Real* squaredRadii = nullptr;
+  std::size_t radiusCount = 0;
+  // Which powers to sum: 1/d (the distance) and 1/d^2.
+  bool byDistance = false;
+  bool bySquaredDistance = true;
+};
+
+// What the one-node loop holds when it ends, per radius and lane: the sums of
+// 1/w and Z/w of each power and the number of points summed, or for a lane
+// that met a coincident point, that point's Z (its sums stop there).
+struct HeldOutLaneSums {
+  Real weightSum[2][kHeldOutMaxRadii][kHeldOutLanes];    // [0]: 1/d, [1]: 1/d^2
+  Real weightedSum[2][kHeldOutMaxRadii][kHeldOutLanes];
+  std::int32_t count[kHeldOutMaxRadii][kHeldOutLanes];
+  Real coincidentZ[kHeldOutMaxRadii][kHeldOutLanes];
+  std::int32_t coincident[kHeldOutMaxRadii][kHeldOutLanes];  // nonzero once a coincident point was met
+};
+
+// Sums for the sixteen positions (positionX[k], positionY[k]). The squared
+// distances must not overflow (the caller checks the coordinates first).
+void sumHeldOutLanes(LaneKernel kernel, const HeldOutKernelInput& input, const Real* positionX,
+                     const Real* positionY, HeldOutLaneSums& sums);
+
+// The kernels one by one; sumHeldOutLanes picks among them.
+void sumHeldOutLanesGeneric(const HeldOutKernelInput& input, const Real* positionX, const Real* positionY,
+                            HeldOutLaneSums& sums);
+#if defined(__x86_64__)
+void sumHeldOutLanesAvx2(const HeldOutKernelInput& input, const Real* positionX, const Real* positionY,
+                         HeldOutLaneSums& sums);
+void sumHeldOutLanesAvx512(const HeldOutKernelInput& input, const Real* positionX, const Real* positionY,
+                           HeldOutLaneSums& sums);
+#endif
+
+}  // namespace kartovan
