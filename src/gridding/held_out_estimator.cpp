@@ -18,44 +18,46 @@ namespace {
 // more than it saves.
 constexpr double kWorkWorthThreads = 4e6;
 
-// The variants that share one pass of the kernel: up to kHeldOutMaxRadii
-// radii, each with the powers asked for it.
+// The variants that share one pass of the kernel: one power and up to
+// kHeldOutMaxRadii radii, so the sums of a pass stay in registers.
 struct KernelPass {
-  std::vector<Real> squaredRadii;
   bool byDistance = false;
-  bool bySquaredDistance = false;
-  // Per variant of the pass: its index, its radius slot and its power.
+  std::vector<Real> squaredRadii;
+  // Per variant of the pass: its index and its radius slot.
   struct Slot {
     std::size_t variant;
     std::size_t radius;
-    int power;  // 0: 1/d, 1: 1/d^2
   };
   std::vector<Slot> slots;
 };
 
 std::vector<KernelPass> kernelPassesFor(std::span<const EstimatorVariant> variants) {
   std::vector<KernelPass> passes;
-  for (std::size_t v = 0; v < variants.size(); ++v) {
-    const EstimatorVariant& variant = variants[v];
-    KernelPass* pass = nullptr;
-    std::size_t slot = 0;
-    for (KernelPass& candidate : passes) {
-      const auto found = std::find(candidate.squaredRadii.begin(), candidate.squaredRadii.end(),
-                                   variant.squaredSearchRadius);
-      if (found != candidate.squaredRadii.end()) {
-        pass = &candidate;
-        slot = static_cast<std::size_t>(found - candidate.squaredRadii.begin());
-        break;
+  for (bool byDistance : {true, false}) {
+    const std::size_t firstOfPower = passes.size();
+    for (std::size_t v = 0; v < variants.size(); ++v) {
+      const EstimatorVariant& variant = variants[v];
+      if (variant.weightByDistance != byDistance) continue;
+      KernelPass* pass = nullptr;
+      std::size_t slot = 0;
+      for (std::size_t p = firstOfPower; p < passes.size() && pass == nullptr; ++p) {
+        const std::vector<Real>& radii = passes[p].squaredRadii;
+        const auto found = std::find(radii.begin(), radii.end(), variant.squaredSearchRadius);
+        if (found != radii.end()) {
+          pass = &passes[p];
+          slot = static_cast<std::size_t>(found - radii.begin());
+        }
       }
+      if (pass == nullptr) {
+        if (passes.size() == firstOfPower || passes.back().squaredRadii.size() == kHeldOutMaxRadii) {
+          passes.emplace_back().byDistance = byDistance;
+        }
+        pass = &passes.back();
+        slot = pass->squaredRadii.size();
+        pass->squaredRadii.push_back(variant.squaredSearchRadius);
+      }
+      pass->slots.push_back({v, slot});
     }
-    if (pass == nullptr) {
-      if (passes.empty() || passes.back().squaredRadii.size() == kHeldOutMaxRadii) passes.emplace_back();
-      pass = &passes.back();
-      slot = pass->squaredRadii.size();
-      pass->squaredRadii.push_back(variant.squaredSearchRadius);
-    }
-    (variant.weightByDistance ? pass->byDistance : pass->bySquaredDistance) = true;
-    pass->slots.push_back({v, slot, variant.weightByDistance ? 0 : 1});
   }
   return passes;
 }
@@ -162,7 +164,6 @@ class HeldOutComputation {
         input.squaredRadii = pass.squaredRadii.data();
         input.radiusCount = pass.squaredRadii.size();
         input.byDistance = pass.byDistance;
-        input.bySquaredDistance = pass.bySquaredDistance;
         sumHeldOutLanes(kernel_, input, paddedX_.data() + begin, paddedY_.data() + begin, sums);
         for (const KernelPass::Slot& slot : pass.slots) {
           for (std::size_t lane = 0; lane < lanes; ++lane) {
@@ -178,12 +179,12 @@ class HeldOutComputation {
   // loop, which raises the error where it arises.
   HeldOutEstimate recordOf(const HeldOutLaneSums& sums, const KernelPass::Slot& slot, std::size_t lane,
                            std::size_t position) const {
-    const Real weightSum = sums.weightSum[slot.power][slot.radius][lane];
+    const Real weightSum = sums.weightSum[slot.radius][lane];
     if (weightSum != 0 && !(weightSum < safeWeightSum_[slot.variant])) return reference(slot.variant, position);
     if (sums.coincident[slot.radius][lane] != 0) return {NodeRecord{sums.coincidentZ[slot.radius][lane], 1}};
     const std::int32_t count = sums.count[slot.radius][lane];
     if (count == 0) return {NodeRecord{kUndefinedNodeValue, 0}};
-    return {NodeRecord{sums.weightedSum[slot.power][slot.radius][lane] / weightSum, static_cast<Integer>(count)}};
+    return {NodeRecord{sums.weightedSum[slot.radius][lane] / weightSum, static_cast<Integer>(count)}};
   }
 
   const HeldOutRequest& request_;

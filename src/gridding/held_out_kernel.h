@@ -1,5 +1,5 @@
 // The inverse-distance sums at positions held out of the points, sixteen
-// positions at a time, for several search radii and both weighting powers in
+// positions at a time, for several search radii of one weighting power in
 // one pass over the points. Each lane is one position; the points are taken
 // one after another in acceptance order, so every lane adds its terms in
 // exactly the order, and with exactly the single-precision rounding, of the
@@ -32,17 +32,15 @@ struct HeldOutKernelInput {
   // The squared radii, 1 to kHeldOutMaxRadii of them, none NaN.
   const Real* squaredRadii = nullptr;
   std::size_t radiusCount = 0;
-  // Which powers to sum: 1/d (the distance) and 1/d^2.
-  bool byDistance = false;
-  bool bySquaredDistance = true;
+  bool byDistance = false;  // w = sqrt(d^2), else w = d^2
 };
 
 // What the one-node loop holds when it ends, per radius and lane: the sums of
-// 1/w and Z/w of each power and the number of points summed, or for a lane
+// 1/w and Z/w and the number of points summed, or for a lane
 // that met a coincident point, that point's Z (its sums stop there).
 struct HeldOutLaneSums {
-  Real weightSum[2][kHeldOutMaxRadii][kHeldOutLanes];    // [0]: 1/d, [1]: 1/d^2
-  Real weightedSum[2][kHeldOutMaxRadii][kHeldOutLanes];
+  Real weightSum[kHeldOutMaxRadii][kHeldOutLanes];
+  Real weightedSum[kHeldOutMaxRadii][kHeldOutLanes];
   std::int32_t count[kHeldOutMaxRadii][kHeldOutLanes];
   Real coincidentZ[kHeldOutMaxRadii][kHeldOutLanes];
   std::int32_t coincident[kHeldOutMaxRadii][kHeldOutLanes];  // nonzero once a coincident point was met

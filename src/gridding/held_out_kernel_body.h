@@ -42,7 +42,7 @@ inline HeldOutVec heldOutChoose(HeldOutMask m, HeldOutVec a, HeldOutVec b) {
 // A lane whose distance is NaN passes no radius test and no coincidence
 // test, which is how a position leaves its own point out. A lane that does
 // not use a point for a radius adds +0 to that radius's sums.
-template <class Ops, std::size_t kRadii, bool kByDistance, bool kBySquared>
+template <class Ops, std::size_t kRadii, bool kByDistance>
 void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const Real* positionY,
                      HeldOutLaneSums& out) {
   using V = HeldOutVec;
@@ -65,7 +65,7 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
   M lane;
   for (std::size_t k = 0; k < kHeldOutLanes; ++k) lane[k] = static_cast<std::int32_t>(k);
 
-  V weightSum1[kRadii] = {}, weightedSum1[kRadii] = {}, weightSum2[kRadii] = {}, weightedSum2[kRadii] = {};
+  V weightSum[kRadii] = {}, weightedSum[kRadii] = {};
   M count[kRadii] = {}, done[kRadii] = {};
   V coincidentZ[kRadii] = {};
 
@@ -82,16 +82,10 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
     const M reached = d <= reach;
     if (!Ops::any(reached)) return true;
     const V z = heldOutBroadcast(in.z[j]);
-    V a1{}, b1{}, a2{}, b2{};
-    if constexpr (kByDistance) {
-      const V w = Ops::sqrt(d);
-      a1 = one / w;
-      b1 = z / w;
-    }
-    if constexpr (kBySquared) {
-      a2 = one / d;
-      b2 = z / d;
-    }
+    V w = d;
+    if constexpr (kByDistance) w = Ops::sqrt(d);
+    const V a = one / w;
+    const V b = z / w;
     const M near = d < coincidence;
     const bool meetsCoincident = Ops::any(near & reached);
     M allDone = ~M{};
@@ -104,14 +98,8 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
         done[r] |= coincident;
         allDone &= done[r];
       }
-      if constexpr (kByDistance) {
-        weightSum1[r] += heldOutKeep(use, a1);
-        weightedSum1[r] += heldOutKeep(use, b1);
-      }
-      if constexpr (kBySquared) {
-        weightSum2[r] += heldOutKeep(use, a2);
-        weightedSum2[r] += heldOutKeep(use, b2);
-      }
+      weightSum[r] += heldOutKeep(use, a);
+      weightedSum[r] += heldOutKeep(use, b);
       count[r] -= use;  // a lane of the mask is -1
     }
     return !meetsCoincident || Ops::any(~allDone);
@@ -129,10 +117,8 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
   for (; going && j < n; ++j) going = addPoint.template operator()<false>(j);
 
   for (std::size_t r = 0; r < kRadii; ++r) {
-    std::memcpy(out.weightSum[0][r], &weightSum1[r], sizeof(V));
-    std::memcpy(out.weightedSum[0][r], &weightedSum1[r], sizeof(V));
-    std::memcpy(out.weightSum[1][r], &weightSum2[r], sizeof(V));
-    std::memcpy(out.weightedSum[1][r], &weightedSum2[r], sizeof(V));
+    std::memcpy(out.weightSum[r], &weightSum[r], sizeof(V));
+    std::memcpy(out.weightedSum[r], &weightedSum[r], sizeof(V));
     std::memcpy(out.count[r], &count[r], sizeof(M));
     std::memcpy(out.coincidentZ[r], &coincidentZ[r], sizeof(V));
     std::memcpy(out.coincident[r], &done[r], sizeof(M));
@@ -142,12 +128,10 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
 template <class Ops, std::size_t kRadii>
 void sumHeldOutWithRadii(const HeldOutKernelInput& in, const Real* positionX, const Real* positionY,
                          HeldOutLaneSums& out) {
-  if (in.byDistance && in.bySquaredDistance) {
-    sumHeldOutBlock<Ops, kRadii, true, true>(in, positionX, positionY, out);
-  } else if (in.byDistance) {
-    sumHeldOutBlock<Ops, kRadii, true, false>(in, positionX, positionY, out);
+  if (in.byDistance) {
+    sumHeldOutBlock<Ops, kRadii, true>(in, positionX, positionY, out);
   } else {
-    sumHeldOutBlock<Ops, kRadii, false, true>(in, positionX, positionY, out);
+    sumHeldOutBlock<Ops, kRadii, false>(in, positionX, positionY, out);
   }
 }
 
