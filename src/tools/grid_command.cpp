@@ -237,20 +237,25 @@ void chooseGeometryAndAlgorithm(Session& session, const GridAnswers& answers) {
 void runGrid(const ParsedOptions& options, CommandContext& context) {
   const std::string& points = options.operands[0];
   const std::string output = outputPathFor(options, points, context);
-  const GridAnswers answers = readGridAnswers(options);
-  const PointSource source = pointSourceFor(options, points);
-
   ToolRun run(context.stderrIsTerminal);
-  ProgramState& state = run.session.state;
-  state.controlPointFilespec = points;
-  state.gridSaveFilespec = output;
-  inputControlPoints(run.session, answers, points, source, context);
-  chooseGeometryAndAlgorithm(run.session, answers);
+  run.session.state.gridSaveFilespec = output;
+  prepareGridState(options, points, run.session, context);
   runGridEstimation(run.session);
   finishOutputs(run, context);
 }
 
 }  // namespace
+
+std::span<const OptionSpec> gridAnswerOptions() { return std::span<const OptionSpec>(kGridOptions).subspan(1); }
+
+void prepareGridState(const ParsedOptions& options, const std::string& points, Session& session,
+                      const CommandContext& context) {
+  const GridAnswers answers = readGridAnswers(options);
+  const PointSource source = pointSourceFor(options, points);
+  session.state.controlPointFilespec = points;
+  inputControlPoints(session, answers, points, source, context);
+  chooseGeometryAndAlgorithm(session, answers);
+}
 
 const Command& gridCommand() {
   static const Command command{"grid", "POINTS -o GRID [options]",
