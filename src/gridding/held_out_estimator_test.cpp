@@ -58,7 +58,7 @@ struct PointSet {
         x.push_back(static_cast<Real>(cell(random)) * 2.5f);
         y.push_back(static_cast<Real>(cell(random)) * 2.5f);
       }
-      z.push_back(value(random));
+      z.push_back(i % 17 == 5 ? -0.0f : value(random));  // a -0 taken over keeps its sign
     }
     coincidence = 0.3f * 0.3f;
     // Squared radii that are squared distances of lattice points (5, 25,

@@ -10,14 +10,14 @@ namespace kartovan {
 
 namespace {
 
-struct GenericOps {
+struct GenericOps : HeldOutVectorMasks {
   static HeldOutVec sqrt(HeldOutVec v) {
-    for (std::size_t k = 0; k < kHeldOutLanes; ++k) v[k] = std::sqrt(v[k]);
+    for (std::size_t k = 0; k < sizeof(HeldOutVec) / sizeof(float); ++k) v[k] = std::sqrt(v[k]);
     return v;
   }
   static bool any(HeldOutMask m) {
     std::int32_t all = 0;
-    for (std::size_t k = 0; k < kHeldOutLanes; ++k) all |= m[k];
+    for (std::size_t k = 0; k < sizeof(HeldOutVec) / sizeof(float); ++k) all |= m[k];
     return all != 0;
   }
 };

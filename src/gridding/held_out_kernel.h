@@ -1,4 +1,4 @@
-// The inverse-distance sums at positions held out of the points, sixteen
+// The inverse-distance sums at positions held out of the points, thirty-two
 // positions at a time, for several search radii of one weighting power in
 // one pass over the points. Each lane is one position; the points are taken
 // one after another in acceptance order, so every lane adds its terms in
@@ -16,7 +16,7 @@
 
 namespace kartovan {
 
-inline constexpr std::size_t kHeldOutLanes = 16;
+inline constexpr std::size_t kHeldOutLanes = 32;
 inline constexpr std::size_t kHeldOutMaxRadii = 8;
 
 struct HeldOutKernelInput {
@@ -46,7 +46,7 @@ struct HeldOutLaneSums {
   std::int32_t coincident[kHeldOutMaxRadii][kHeldOutLanes];  // nonzero once a coincident point was met
 };
 
-// Sums for the sixteen positions (positionX[k], positionY[k]). The squared
+// Sums for the kHeldOutLanes positions (positionX[k], positionY[k]). The squared
 // distances must not overflow (the caller checks the coordinates first).
 void sumHeldOutLanes(LaneKernel kernel, const HeldOutKernelInput& input, const Real* positionX,
                      const Real* positionY, HeldOutLaneSums& sums);

@@ -22,7 +22,7 @@ namespace kartovan {
 
 namespace {
 
-struct Avx2Ops {
+struct Avx2Ops : HeldOutVectorMasks {
   static HeldOutVec sqrt(HeldOutVec v) {
     __m256 half[2];
     std::memcpy(half, &v, sizeof v);

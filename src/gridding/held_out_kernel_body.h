@@ -1,6 +1,6 @@
 // The body of every held-out kernel, written once over 16-lane vectors of
-// the compiler's vector extensions and an Ops type that supplies the square
-// root and the "any lane" test of the instruction set. A kernel's file
+// the compiler's vector extensions and an Ops type that supplies the lane
+// masks, the square root and the "any lane" test of the instruction set. A kernel's file
 // includes this inside the target region of its instruction set, after all
 // other headers; everything here is local to that file, so code built for
 // different instruction sets never mixes.
@@ -24,9 +24,10 @@ namespace {
 
 typedef float HeldOutVec __attribute__((vector_size(64)));
 typedef std::int32_t HeldOutMask __attribute__((vector_size(64)));
-static_assert(sizeof(HeldOutVec) == kHeldOutLanes * sizeof(float));
+static_assert(kHeldOutLanes % (sizeof(HeldOutVec) / sizeof(float)) == 0);
 
-inline HeldOutVec heldOutBroadcast(float value) { return HeldOutVec{} + value; }
+// value - (+0) is value for every value, -0 included.
+inline HeldOutVec heldOutBroadcast(float value) { return value - HeldOutVec{}; }
 
 // `a` in the lanes of `m`, +0 elsewhere: adding it leaves the other lanes'
 // sums as they are (a sum here is never -0).
@@ -39,17 +40,46 @@ inline HeldOutVec heldOutChoose(HeldOutMask m, HeldOutVec a, HeldOutVec b) {
                                       (reinterpret_cast<HeldOutMask>(b) & ~m));
 }
 
-// A lane whose distance is NaN passes no radius test and no coincidence
-// test, which is how a position leaves its own point out. A lane that does
-// not use a point for a radius adds +0 to that radius's sums.
-template <class Ops, std::size_t kRadii, bool kByDistance>
+// Lane masks as vectors of 0 and -1, for the instruction sets whose masks
+// are vectors; a kernel with mask registers supplies its own.
+struct HeldOutVectorMasks {
+  using Mask = HeldOutMask;
+  static Mask lessOrEqual(HeldOutVec a, HeldOutVec b) { return a <= b; }
+  static Mask less(HeldOutVec a, HeldOutVec b) { return a < b; }
+  static Mask equal(HeldOutMask a, std::int32_t b) { return a == b; }
+  static Mask both(Mask a, Mask b) { return a & b; }
+  static Mask either(Mask a, Mask b) { return a | b; }
+  static Mask without(Mask a, Mask b) { return a & ~b; }
+  static Mask noLanes() { return Mask{}; }
+  static Mask allLanes() { return ~Mask{}; }
+  static HeldOutVec addWhere(HeldOutVec sum, Mask m, HeldOutVec a) { return sum + heldOutKeep(m, a); }
+  static HeldOutVec choose(Mask m, HeldOutVec a, HeldOutVec b) { return heldOutChoose(m, a, b); }
+  static HeldOutMask countWhere(HeldOutMask count, Mask m) { return count - m; }  // a lane of the mask is -1
+  static HeldOutMask lanesOf(Mask m) { return m; }
+};
+
+// Two vectors of positions share each point's loads and keep two
+// independent chains of additions in flight, unless many radii's sums
+// would not fit the registers. A lane whose distance is NaN passes no radius
+// test and no coincidence test, which is how a position leaves its own
+// point out. A lane that does not use a point for a radius adds nothing to
+// that radius's sums.
+template <class Ops, std::size_t kRadii, bool kByDistance, std::size_t kHalves>
 void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const Real* positionY,
-                     HeldOutLaneSums& out) {
+                     std::size_t firstLane, HeldOutLaneSums& out) {
   using V = HeldOutVec;
-  using M = HeldOutMask;
-  V qx, qy;
-  std::memcpy(&qx, positionX, sizeof qx);
-  std::memcpy(&qy, positionY, sizeof qy);
+  using C = HeldOutMask;
+  using M = typename Ops::Mask;
+  constexpr std::size_t kVectorLanes = sizeof(V) / sizeof(float);
+  V qx[kHalves], qy[kHalves];
+  C lane[kHalves];
+  for (std::size_t h = 0; h < kHalves; ++h) {
+    std::memcpy(&qx[h], positionX + firstLane + h * kVectorLanes, sizeof(V));
+    std::memcpy(&qy[h], positionY + firstLane + h * kVectorLanes, sizeof(V));
+    for (std::size_t k = 0; k < kVectorLanes; ++k) {
+      lane[h][k] = static_cast<std::int32_t>(firstLane + h * kVectorLanes + k);
+    }
+  }
 
   V squaredRadius[kRadii];
   Real largest = in.squaredRadii[0];
@@ -62,76 +92,98 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
   const V coincidence = heldOutBroadcast(in.coincidenceDistanceSquared);
   const V one = heldOutBroadcast(1.0f);
   const V notADistance = heldOutBroadcast(std::numeric_limits<Real>::quiet_NaN());
-  M lane;
-  for (std::size_t k = 0; k < kHeldOutLanes; ++k) lane[k] = static_cast<std::int32_t>(k);
 
-  V weightSum[kRadii] = {}, weightedSum[kRadii] = {};
-  M count[kRadii] = {}, done[kRadii] = {};
-  V coincidentZ[kRadii] = {};
+  V weightSum[kHalves][kRadii] = {}, weightedSum[kHalves][kRadii] = {};
+  C count[kHalves][kRadii] = {};
+  M done[kHalves][kRadii];
+  V coincidentZ[kHalves][kRadii] = {};
+  for (auto& half : done) {
+    for (M& mask : half) mask = Ops::noLanes();
+  }
 
   // Adds point j to every radius of every lane it reaches; false once every
   // lane has met a coincident point within every radius.
   const auto addPoint = [&]<bool kOwn>(std::size_t j) {
-    const V dx = qx - in.x[j];
-    const V dy = qy - in.y[j];
-    V d = dx * dx + dy * dy;
-    if constexpr (kOwn) {
-      const M own = lane == static_cast<std::int32_t>(j - in.ownFirst);
-      d = heldOutChoose(own, notADistance, d);
+    V d[kHalves];
+    M reached = Ops::noLanes();
+    for (std::size_t h = 0; h < kHalves; ++h) {
+      const V dx = qx[h] - in.x[j];
+      const V dy = qy[h] - in.y[j];
+      d[h] = dx * dx + dy * dy;
+      if constexpr (kOwn) {
+        d[h] = Ops::choose(Ops::equal(lane[h], static_cast<std::int32_t>(j - in.ownFirst)), notADistance, d[h]);
+      }
+      reached = Ops::either(reached, Ops::lessOrEqual(d[h], reach));
     }
-    const M reached = d <= reach;
     if (!Ops::any(reached)) return true;
     const V z = heldOutBroadcast(in.z[j]);
-    V w = d;
-    if constexpr (kByDistance) w = Ops::sqrt(d);
-    const V a = one / w;
-    const V b = z / w;
-    const M near = d < coincidence;
-    const bool meetsCoincident = Ops::any(near & reached);
-    M allDone = ~M{};
-    for (std::size_t r = 0; r < kRadii; ++r) {
-      M use = (d <= squaredRadius[r]) & ~done[r];
-      if (meetsCoincident) {
-        const M coincident = use & near;
-        use &= ~near;
-        coincidentZ[r] = heldOutChoose(coincident, z, coincidentZ[r]);
-        done[r] |= coincident;
-        allDone &= done[r];
-      }
-      weightSum[r] += heldOutKeep(use, a);
-      weightedSum[r] += heldOutKeep(use, b);
-      count[r] -= use;  // a lane of the mask is -1
+    V a[kHalves], b[kHalves];
+    M near[kHalves];
+    M anyNear = Ops::noLanes();
+    for (std::size_t h = 0; h < kHalves; ++h) {
+      V w = d[h];
+      if constexpr (kByDistance) w = Ops::sqrt(d[h]);
+      a[h] = one / w;
+      b[h] = z / w;
+      near[h] = Ops::both(Ops::less(d[h], coincidence), Ops::lessOrEqual(d[h], reach));
+      anyNear = Ops::either(anyNear, near[h]);
     }
-    return !meetsCoincident || Ops::any(~allDone);
+    const bool meetsCoincident = Ops::any(anyNear);
+    M allDone = Ops::allLanes();
+    for (std::size_t r = 0; r < kRadii; ++r) {
+      for (std::size_t h = 0; h < kHalves; ++h) {
+        M use = Ops::without(Ops::lessOrEqual(d[h], squaredRadius[r]), done[h][r]);
+        if (meetsCoincident) {
+          const M coincident = Ops::both(use, near[h]);
+          use = Ops::without(use, near[h]);
+          coincidentZ[h][r] = Ops::choose(coincident, z, coincidentZ[h][r]);
+          done[h][r] = Ops::either(done[h][r], coincident);
+          allDone = Ops::both(allDone, done[h][r]);
+        }
+        weightSum[h][r] = Ops::addWhere(weightSum[h][r], use, a[h]);
+        weightedSum[h][r] = Ops::addWhere(weightedSum[h][r], use, b[h]);
+        count[h][r] = Ops::countWhere(count[h][r], use);
+      }
+    }
+    return !meetsCoincident || Ops::any(Ops::without(Ops::allLanes(), allDone));
   };
 
   const std::size_t n = in.count;
   std::size_t j = 0;
   bool going = true;
   if (in.positionsArePoints) {
-    const std::size_t ownBegin = std::min(n, in.ownFirst);
-    const std::size_t ownEnd = std::min(n, in.ownFirst + kHeldOutLanes);
+    const std::size_t ownBegin = std::min(n, in.ownFirst + firstLane);
+    const std::size_t ownEnd = std::min(n, in.ownFirst + firstLane + kHalves * kVectorLanes);
     for (; going && j < ownBegin; ++j) going = addPoint.template operator()<false>(j);
     for (; going && j < ownEnd; ++j) going = addPoint.template operator()<true>(j);
   }
   for (; going && j < n; ++j) going = addPoint.template operator()<false>(j);
 
-  for (std::size_t r = 0; r < kRadii; ++r) {
-    std::memcpy(out.weightSum[r], &weightSum[r], sizeof(V));
-    std::memcpy(out.weightedSum[r], &weightedSum[r], sizeof(V));
-    std::memcpy(out.count[r], &count[r], sizeof(M));
-    std::memcpy(out.coincidentZ[r], &coincidentZ[r], sizeof(V));
-    std::memcpy(out.coincident[r], &done[r], sizeof(M));
+  for (std::size_t h = 0; h < kHalves; ++h) {
+    const std::size_t first = firstLane + h * kVectorLanes;
+    for (std::size_t r = 0; r < kRadii; ++r) {
+      const C coincident = Ops::lanesOf(done[h][r]);
+      std::memcpy(out.weightSum[r] + first, &weightSum[h][r], sizeof(V));
+      std::memcpy(out.weightedSum[r] + first, &weightedSum[h][r], sizeof(V));
+      std::memcpy(out.count[r] + first, &count[h][r], sizeof(C));
+      std::memcpy(out.coincidentZ[r] + first, &coincidentZ[h][r], sizeof(V));
+      std::memcpy(out.coincident[r] + first, &coincident, sizeof(C));
+    }
   }
 }
 
 template <class Ops, std::size_t kRadii>
 void sumHeldOutWithRadii(const HeldOutKernelInput& in, const Real* positionX, const Real* positionY,
                          HeldOutLaneSums& out) {
-  if (in.byDistance) {
-    sumHeldOutBlock<Ops, kRadii, true>(in, positionX, positionY, out);
-  } else {
-    sumHeldOutBlock<Ops, kRadii, false>(in, positionX, positionY, out);
+  constexpr std::size_t kVectorLanes = sizeof(HeldOutVec) / sizeof(float);
+  constexpr std::size_t kHalves = kRadii <= 2 ? 2 : 1;
+  static_assert(kHeldOutLanes == 2 * kVectorLanes);
+  for (std::size_t first = 0; first < kHeldOutLanes; first += kHalves * kVectorLanes) {
+    if (in.byDistance) {
+      sumHeldOutBlock<Ops, kRadii, true, kHalves>(in, positionX, positionY, first, out);
+    } else {
+      sumHeldOutBlock<Ops, kRadii, false, kHalves>(in, positionX, positionY, first, out);
+    }
   }
 }
 
