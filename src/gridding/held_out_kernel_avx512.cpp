@@ -28,6 +28,9 @@ struct Avx512Ops {
   // The zero-masked form, without the undefined source GCC 12 warns about.
   static HeldOutVec sqrt(HeldOutVec v) { return out(_mm512_maskz_sqrt_ps(0xFFFF, in(v))); }
   static Mask lessOrEqual(HeldOutVec a, HeldOutVec b) { return _mm512_cmp_ps_mask(in(a), in(b), _CMP_LE_OQ); }
+  static Mask lessOrEqualWithin(Mask m, HeldOutVec a, HeldOutVec b) {
+    return _mm512_mask_cmp_ps_mask(m, in(a), in(b), _CMP_LE_OQ);
+  }
   static Mask less(HeldOutVec a, HeldOutVec b) { return _mm512_cmp_ps_mask(in(a), in(b), _CMP_LT_OQ); }
   static Mask equal(HeldOutMask a, std::int32_t b) {
     return _mm512_cmpeq_epi32_mask(reinterpret_cast<__m512i>(a), _mm512_set1_epi32(b));

@@ -45,6 +45,7 @@ inline HeldOutVec heldOutChoose(HeldOutMask m, HeldOutVec a, HeldOutVec b) {
 struct HeldOutVectorMasks {
   using Mask = HeldOutMask;
   static Mask lessOrEqual(HeldOutVec a, HeldOutVec b) { return a <= b; }
+  static Mask lessOrEqualWithin(Mask m, HeldOutVec a, HeldOutVec b) { return (a <= b) & m; }
   static Mask less(HeldOutVec a, HeldOutVec b) { return a < b; }
   static Mask equal(HeldOutMask a, std::int32_t b) { return a == b; }
   static Mask both(Mask a, Mask b) { return a & b; }
@@ -95,10 +96,10 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
 
   V weightSum[kHalves][kRadii] = {}, weightedSum[kHalves][kRadii] = {};
   C count[kHalves][kRadii] = {};
-  M done[kHalves][kRadii];
+  M going[kHalves][kRadii];  // the lanes that have met no coincident point
   V coincidentZ[kHalves][kRadii] = {};
-  for (auto& half : done) {
-    for (M& mask : half) mask = Ops::noLanes();
+  for (auto& half : going) {
+    for (M& mask : half) mask = Ops::allLanes();
   }
 
   // Adds point j to every radius of every lane it reaches; false once every
@@ -129,40 +130,40 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
       anyNear = Ops::either(anyNear, near[h]);
     }
     const bool meetsCoincident = Ops::any(anyNear);
-    M allDone = Ops::allLanes();
+    M stillGoing = Ops::noLanes();
     for (std::size_t r = 0; r < kRadii; ++r) {
       for (std::size_t h = 0; h < kHalves; ++h) {
-        M use = Ops::without(Ops::lessOrEqual(d[h], squaredRadius[r]), done[h][r]);
+        M use = Ops::lessOrEqualWithin(going[h][r], d[h], squaredRadius[r]);
         if (meetsCoincident) {
           const M coincident = Ops::both(use, near[h]);
           use = Ops::without(use, near[h]);
           coincidentZ[h][r] = Ops::choose(coincident, z, coincidentZ[h][r]);
-          done[h][r] = Ops::either(done[h][r], coincident);
-          allDone = Ops::both(allDone, done[h][r]);
+          going[h][r] = Ops::without(going[h][r], coincident);
+          stillGoing = Ops::either(stillGoing, going[h][r]);
         }
         weightSum[h][r] = Ops::addWhere(weightSum[h][r], use, a[h]);
         weightedSum[h][r] = Ops::addWhere(weightedSum[h][r], use, b[h]);
         count[h][r] = Ops::countWhere(count[h][r], use);
       }
     }
-    return !meetsCoincident || Ops::any(Ops::without(Ops::allLanes(), allDone));
+    return !meetsCoincident || Ops::any(stillGoing);
   };
 
   const std::size_t n = in.count;
   std::size_t j = 0;
-  bool going = true;
+  bool more = true;
   if (in.positionsArePoints) {
     const std::size_t ownBegin = std::min(n, in.ownFirst + firstLane);
     const std::size_t ownEnd = std::min(n, in.ownFirst + firstLane + kHalves * kVectorLanes);
-    for (; going && j < ownBegin; ++j) going = addPoint.template operator()<false>(j);
-    for (; going && j < ownEnd; ++j) going = addPoint.template operator()<true>(j);
+    for (; more && j < ownBegin; ++j) more = addPoint.template operator()<false>(j);
+    for (; more && j < ownEnd; ++j) more = addPoint.template operator()<true>(j);
   }
-  for (; going && j < n; ++j) going = addPoint.template operator()<false>(j);
+  for (; more && j < n; ++j) more = addPoint.template operator()<false>(j);
 
   for (std::size_t h = 0; h < kHalves; ++h) {
     const std::size_t first = firstLane + h * kVectorLanes;
     for (std::size_t r = 0; r < kRadii; ++r) {
-      const C coincident = Ops::lanesOf(done[h][r]);
+      const C coincident = Ops::lanesOf(Ops::without(Ops::allLanes(), going[h][r]));
       std::memcpy(out.weightSum[r] + first, &weightSum[h][r], sizeof(V));
       std::memcpy(out.weightedSum[r] + first, &weightedSum[h][r], sizeof(V));
       std::memcpy(out.count[r] + first, &count[h][r], sizeof(C));
