@@ -78,7 +78,15 @@ constexpr std::string_view kValidateDetails =
     "as texts the coefficient questions and grid --coefficients read back\n"
     "exactly; the residuals are those of the surface as printed, evaluated as the\n"
     "grid evaluates it. Above a condition number of 1E+06 the fit is called badly\n"
-    "conditioned; a singular one is refused.\n";
+    "conditioned; a singular one is refused.\n"
+    "\n"
+    "Example: which power and radius suit the Walker Lake samples, holding out\n"
+    "squares of 25 m, then the grid with the best row (power 2, radius 30):\n"
+    "  kartovan-tools validate examples/walker_lake_V_470.xyz \\\n"
+    "    --powers 1,2 --radii 10,20,30,40,60 --folds 5 --fold-block 25\n"
+    "  kartovan-tools grid examples/walker_lake_V_470.xyz -o walker.grd \\\n"
+    "    --algorithm 2 --radius 30\n"
+    "  kartovan-tools map walker.grd -o walker.map\n";
 
 std::vector<std::string> listOf(std::string_view option, const std::string& text) {
   std::vector<std::string> parts;
