@@ -7,7 +7,7 @@
 #include "cairo/colour_map_drawing.h"
 #include "contouring/map_cells.h"
 #include "contouring/map_legend.h"
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 #include "dialogue/recording_channel.h"
 #include "grid_save/grid_save.h"
 #include "points/control_point_loading.h"
