@@ -5,7 +5,7 @@
 #include <exception>
 #include <thread>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "gridding/held_out_kernel.h"
 #include "gridding/idw_row_estimator.h"
 #include "gridding/processor_count.h"

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 #include "grid_save/node_record.h"
 #include "gridding/idw_estimator.h"
 #include "gridding/lane_kernel.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 #include "gridding/lane_kernel.h"
 
 namespace kartovan {

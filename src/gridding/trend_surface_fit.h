@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan {
 

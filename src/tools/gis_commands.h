@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 #include "grid_save/grid_save.h"
 #include "tools/command_table.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "dialogue/answers.h"
-#include "dialogue/checked_real.h"
+#include "fields/checked_real.h"
 
 namespace kartovan::tools {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan::tools {
 

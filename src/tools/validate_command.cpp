@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "dialogue/program_state.h"
 #include "gridding/algorithm_dialogue.h"
 #include "gridding/grid_estimation.h"
@@ -39,7 +39,7 @@ const OptionSpec kValidateOwnOptions[] = {
     {"--folds", "", 1, "K", "blocked K-fold instead of leave-one-out, K from 2", "leave-one-out"},
     {"--fold-block", "", 1, "SIZE", "side of the square blocks dealt to the folds", "each point a block"},
     {"--seed", "", 1, "N", "seed of the shuffle of the blocks", "1"},
-    {"--fit", "", 0, "", "fit the trend surface's coefficients by least squares (algorithm 3)", ""},
+    {"--fit", "", 0, "", "fit the trend surface's coefficients by least squares (algorithm 3)", "the --coefficients"},
 };
 
 const std::vector<OptionSpec>& validateOptions() {

@@ -16,7 +16,7 @@
 #include <span>
 #include <vector>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan::tools {
 

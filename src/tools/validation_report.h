@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan::tools {
 

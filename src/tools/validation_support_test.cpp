@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dialogue/answers.h"
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "tools/typed_number.h"
 #include "tools/validation_folds.h"
 
