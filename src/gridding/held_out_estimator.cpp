@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <limits>
 #include <thread>
 
 #include "fields/program_error.h"
@@ -184,6 +185,8 @@ class HeldOutComputation {
     if (sums.coincident[slot.radius][lane] != 0) return {NodeRecord{sums.coincidentZ[slot.radius][lane], 1}};
     const std::int32_t count = sums.count[slot.radius][lane];
     if (count == 0) return {NodeRecord{kUndefinedNodeValue, 0}};
+    // A count beyond what a record holds is the one-node loop's to judge.
+    if (count > std::numeric_limits<Integer>::max()) return reference(slot.variant, position);
     return {NodeRecord{sums.weightedSum[slot.radius][lane] / weightSum, static_cast<Integer>(count)}};
   }
 
