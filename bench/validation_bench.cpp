@@ -3,8 +3,10 @@
 // (about the same number of point pairs), a sweep of 2 powers x 8 radii
 // against one leave-one-out, and leave-one-out of 100000 points against
 // gridding them onto 300 x 300 nodes, each on one thread and on all.
-// Points spread over a 1000 x 1000 extent, the default search radius (half
-// the extent's diagonal), the coincidence distance of the grid's cells.
+// Points spread over a 1000 x 1000 extent, the coincidence distance of the
+// grid's cells; a thousand points within the default search radius (half
+// the extent's diagonal), a hundred thousand within a radius of 12.6, about
+// 50 points a node (a node can count at most 32767).
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +47,8 @@ Real defaultSquaredRadius() {
   return radius * radius;
 }
 
+constexpr Real kFiftyPointsSquaredRadius = 12.6f * 12.6f;
+
 Real coincidenceFor(int nodes) {
   const Real step = kExtent / static_cast<Real>(nodes - 1);
   return 0.25f * (step * step + step * step);
@@ -58,8 +62,8 @@ double secondsOf(auto&& work) {
 
 // Gridding's node computation: the lane kernels row by row, rows dealt to
 // `threads` threads.
-double gridSeconds(const Points& points, int nodes, Real coincidence, std::size_t threads) {
-  const InverseDistanceInput input{points.x, points.y, points.z, defaultSquaredRadius(), coincidence, false};
+double gridSeconds(const Points& points, int nodes, Real squaredRadius, Real coincidence, std::size_t threads) {
+  const InverseDistanceInput input{points.x, points.y, points.z, squaredRadius, coincidence, false};
   const Real step = kExtent / static_cast<Real>(nodes - 1);
   std::vector<Real> rowX;
   for (Real x = 0; rowX.size() < static_cast<std::size_t>(nodes); x += step) rowX.push_back(x);
@@ -113,7 +117,7 @@ void BM_ThousandPoints(benchmark::State& state) {
   }
   double grid = 0, loo = 0, swept = 0;
   for (auto _ : state) {
-    grid += gridSeconds(points, 32, coincidence, threads);
+    grid += gridSeconds(points, 32, defaultSquaredRadius(), coincidence, threads);
     loo += leaveOneOutSeconds(points, coincidence, one, threads);
     swept += leaveOneOutSeconds(points, coincidence, sweep, threads);
   }
@@ -133,10 +137,10 @@ void BM_HundredThousandPoints(benchmark::State& state) {
   const Points points(100000);
   const std::size_t threads = threadsOf(state);
   const Real coincidence = coincidenceFor(300);
-  const EstimatorVariant one[] = {{defaultSquaredRadius(), false}};
+  const EstimatorVariant one[] = {{kFiftyPointsSquaredRadius, false}};
   double grid = 0, loo = 0;
   for (auto _ : state) {
-    grid += gridSeconds(points, 300, coincidence, threads);
+    grid += gridSeconds(points, 300, kFiftyPointsSquaredRadius, coincidence, threads);
     loo += leaveOneOutSeconds(points, coincidence, one, threads);
   }
   const auto n = static_cast<double>(state.iterations());
@@ -145,7 +149,7 @@ void BM_HundredThousandPoints(benchmark::State& state) {
   state.counters["loo/grid"] = loo / grid;
   state.SetLabel(std::to_string(threads) + " threads");
 }
-BENCHMARK(BM_HundredThousandPoints)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_HundredThousandPoints)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 }  // namespace kartovan

@@ -91,6 +91,10 @@ class HeldOutComputation {
       to.assign(from.begin(), from.end());
       if (!to.empty()) to.resize(blocks() * kHeldOutLanes, to.back());
     }
+    own_.assign(blocks() * kHeldOutLanes, -1);
+    if (request.positionsArePoints) {
+      for (std::size_t k = 0; k < positions_; ++k) own_[k] = static_cast<std::int32_t>(k);
+    }
     oneNodeLoop_ = method.oneNodeLoop ||
                    !inverseDistanceCoordinatesFit(inputFor(request, {}), request.positionX, request.positionY);
     threads_ = method.threads.value_or(automaticThreads());
@@ -159,8 +163,7 @@ class HeldOutComputation {
         input.y = request_.y.data();
         input.z = request_.z.data();
         input.count = request_.x.size();
-        input.positionsArePoints = request_.positionsArePoints;
-        input.ownFirst = begin;
+        input.own = own_.data() + begin;
         input.coincidenceDistanceSquared = request_.coincidenceDistanceSquared;
         input.squaredRadii = pass.squaredRadii.data();
         input.radiusCount = pass.squaredRadii.size();
@@ -197,6 +200,7 @@ class HeldOutComputation {
   std::vector<HeldOutEstimate> estimates_;
   std::vector<Real> safeWeightSum_;
   std::vector<Real> paddedX_, paddedY_;
+  std::vector<std::int32_t> own_;  // per padded position, the point it is, or -1
   bool oneNodeLoop_ = false;
   std::size_t threads_ = 0;
 };

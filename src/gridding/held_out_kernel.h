@@ -24,10 +24,13 @@ struct HeldOutKernelInput {
   const Real* y = nullptr;
   const Real* z = nullptr;
   std::size_t count = 0;
-  // When set, lane k's position is point ownFirst + k, which its own sums
-  // leave out; otherwise the positions are not among the points.
-  bool positionsArePoints = false;
-  std::size_t ownFirst = 0;
+  // The points to take, by position, ascending; none: every point. Any
+  // other point must be beyond the largest radius of every lane.
+  const std::uint32_t* candidates = nullptr;
+  std::size_t candidateCount = 0;
+  // Per lane (kHeldOutLanes of them), the point its position is, which its
+  // sums leave out, or -1.
+  const std::int32_t* own = nullptr;
   Real coincidenceDistanceSquared = 0;
   // The squared radii, 1 to kHeldOutMaxRadii of them, none NaN.
   const Real* squaredRadii = nullptr;

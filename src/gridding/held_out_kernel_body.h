@@ -73,12 +73,16 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
   using M = typename Ops::Mask;
   constexpr std::size_t kVectorLanes = sizeof(V) / sizeof(float);
   V qx[kHalves], qy[kHalves];
-  C lane[kHalves];
+  C own[kHalves];
+  std::int64_t ownFirst = std::numeric_limits<std::int64_t>::max(), ownLast = -1;
   for (std::size_t h = 0; h < kHalves; ++h) {
     std::memcpy(&qx[h], positionX + firstLane + h * kVectorLanes, sizeof(V));
     std::memcpy(&qy[h], positionY + firstLane + h * kVectorLanes, sizeof(V));
+    std::memcpy(&own[h], in.own + firstLane + h * kVectorLanes, sizeof(C));
     for (std::size_t k = 0; k < kVectorLanes; ++k) {
-      lane[h][k] = static_cast<std::int32_t>(firstLane + h * kVectorLanes + k);
+      if (own[h][k] < 0) continue;
+      ownFirst = std::min<std::int64_t>(ownFirst, own[h][k]);
+      ownLast = std::max<std::int64_t>(ownLast, own[h][k]);
     }
   }
 
@@ -112,7 +116,7 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
       const V dy = qy[h] - in.y[j];
       d[h] = dx * dx + dy * dy;
       if constexpr (kOwn) {
-        d[h] = Ops::choose(Ops::equal(lane[h], static_cast<std::int32_t>(j - in.ownFirst)), notADistance, d[h]);
+        d[h] = Ops::choose(Ops::equal(own[h], static_cast<std::int32_t>(j)), notADistance, d[h]);
       }
       reached = Ops::either(reached, Ops::lessOrEqual(d[h], reach));
     }
@@ -149,16 +153,17 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
     return !meetsCoincident || Ops::any(stillGoing);
   };
 
-  const std::size_t n = in.count;
-  std::size_t j = 0;
+  // The points in acceptance order, those that may be a lane's own one
+  // tested for it.
+  const std::size_t points = in.candidates != nullptr ? in.candidateCount : in.count;
+  const auto pointAt = [&](std::size_t c) -> std::size_t { return in.candidates != nullptr ? in.candidates[c] : c; };
   bool more = true;
-  if (in.positionsArePoints) {
-    const std::size_t ownBegin = std::min(n, in.ownFirst + firstLane);
-    const std::size_t ownEnd = std::min(n, in.ownFirst + firstLane + kHalves * kVectorLanes);
-    for (; more && j < ownBegin; ++j) more = addPoint.template operator()<false>(j);
-    for (; more && j < ownEnd; ++j) more = addPoint.template operator()<true>(j);
+  for (std::size_t c = 0; more && c < points; ++c) {
+    const std::size_t j = pointAt(c);
+    const auto signedJ = static_cast<std::int64_t>(j);
+    more = signedJ >= ownFirst && signedJ <= ownLast ? addPoint.template operator()<true>(j)
+                                                     : addPoint.template operator()<false>(j);
   }
-  for (; more && j < n; ++j) more = addPoint.template operator()<false>(j);
 
   for (std::size_t h = 0; h < kHalves; ++h) {
     const std::size_t first = firstLane + h * kVectorLanes;
