@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "gis/layer_system.h"
 #include "gis/dataset_output.h"
 #include "gis/gdal_support.h"
 #include "gis/grid_coordinate_system.h"
@@ -224,10 +225,10 @@ Dataset generate(const NodeGrid& grid, const ContourExport& request, const std::
 // destination. A format without fields gets each line's level as its Z.
 void copyInto(GDALDatasetH vectors, OGRLayerH generated, const NodeGrid& grid, const ContourExport& request,
               const std::vector<double>& levels, const std::optional<OGRSpatialReference>& system) {
-  OGRSpatialReferenceH srs =
-      system ? OGRSpatialReference::ToHandle(const_cast<OGRSpatialReference*>(&*system)) : nullptr;
-  OGRLayerH layer = GDALDatasetCreateLayer(vectors, request.bands ? "bands" : "contours", srs,
-                                           request.bands ? wkbMultiPolygon : wkbLineString, nullptr);
+  LayerSystem target;
+  chooseLayerSystem(vectors, system, target);
+  OGRLayerH layer = GDALDatasetCreateLayer(vectors, request.bands ? "bands" : "contours", target.handle(),
+                                           request.bands ? wkbMultiPolygon : wkbLineString, target.options.list());
   if (layer == nullptr) QuietGdal::failWith("cannot make a layer in " + request.output.destination);
   OGRFeatureDefnH from = OGR_L_GetLayerDefn(generated);
   std::vector<std::pair<int, int>> fields;  // generated index, destination index

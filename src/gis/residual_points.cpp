@@ -6,6 +6,7 @@
 
 #include "gis/gdal_support.h"
 #include "gis/grid_coordinate_system.h"
+#include "gis/layer_system.h"
 
 namespace kartovan {
 
@@ -27,9 +28,9 @@ int addField(OGRLayerH layer, const char* name, OGRFieldType type, const std::st
 
 void writeFeatures(GDALDatasetH dataset, const std::vector<ResidualPoint>& points,
                    const std::optional<OGRSpatialReference>& system, const std::string& destination) {
-  OGRSpatialReferenceH srs =
-      system ? OGRSpatialReference::ToHandle(const_cast<OGRSpatialReference*>(&*system)) : nullptr;
-  OGRLayerH layer = GDALDatasetCreateLayer(dataset, "residuals", srs, wkbPoint, nullptr);
+  LayerSystem target;
+  chooseLayerSystem(dataset, system, target);
+  OGRLayerH layer = GDALDatasetCreateLayer(dataset, "residuals", target.handle(), wkbPoint, target.options.list());
   if (layer == nullptr) QuietGdal::failWith("cannot make a layer in " + destination);
   const int x = addField(layer, "x", OFTReal, destination);
   const int y = addField(layer, "y", OFTReal, destination);

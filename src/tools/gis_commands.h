@@ -21,8 +21,9 @@ bool hasGdal();
 
 // The residuals of a validation (estimate - z, one point each; no estimate
 // where none is given) into the vector file of `-o`, in the driver of
-// `--driver` or its extension and the coordinate system of `--crs` or the
-// grid's projection. The driver and the system are checked first
+// `--driver` or its extension and the coordinate system of `--crs`, else
+// that of the points (`pointsSystem`, as the point reader gives it), else
+// the grid's projection. The driver and the system are checked first
 // (checkResidualOutput), before any work.
 struct ResidualColumns {
   std::span<const Real> x, y, z;
@@ -31,6 +32,6 @@ struct ResidualColumns {
 };
 void checkResidualOutput(const ParsedOptions& options, const std::string& destination);
 void writeResidualOutput(const ParsedOptions& options, const std::string& destination, const ResidualColumns& columns,
-                         const GridSaveHeader& header);
+                         const GridSaveHeader& header, const std::string& pointsSystem);
 
 }  // namespace kartovan::tools

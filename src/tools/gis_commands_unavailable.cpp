@@ -35,7 +35,7 @@ void checkResidualOutput(const ParsedOptions&, const std::string& destination) {
 }
 
 void writeResidualOutput(const ParsedOptions& options, const std::string& destination, const ResidualColumns&,
-                         const GridSaveHeader&) {
+                         const GridSaveHeader&, const std::string&) {
   checkResidualOutput(options, destination);
 }
 

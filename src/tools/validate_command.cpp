@@ -248,14 +248,14 @@ void report(const ValidationReport& validation, const ValidateChoices& c, Comman
 }
 
 void writeResiduals(const ParsedOptions& options, const ValidateChoices& c, const Points& points,
-                    const PointEstimates& estimates, const ProgramState& state) {
+                    const PointEstimates& estimates, const ProgramState& state, const PointsRead& read) {
   if (!c.output) return;
   writeResidualOutput(options, *c.output, {points.x, points.y, points.z, estimates.estimate, estimates.neighbours},
-                      gridSaveHeaderFor(state));
+                      gridSaveHeaderFor(state), read.coordinateSystem);
 }
 
 void validateInverseDistance(const ParsedOptions& options, const ValidateChoices& c, ProgramState& state,
-                             CommandContext& context) {
+                             const PointsRead& read, CommandContext& context) {
   if (c.fit) throw UsageError("--fit belongs to the trend surface (--algorithm 3)");
   const Points points = acceptedPoints(state);
   std::vector<bool> powers = c.byDistance;
@@ -297,12 +297,12 @@ void validateInverseDistance(const ParsedOptions& options, const ValidateChoices
   validation.best = bestRowByRms(rows);
   validation.x = points.x;
   validation.y = points.y;
-  writeResiduals(options, c, points, estimates[validation.best], state);
+  writeResiduals(options, c, points, estimates[validation.best], state, read);
   report(validation, c, context);
 }
 
 void validateTrendSurface(const ParsedOptions& options, const ValidateChoices& c, ProgramState& state,
-                          CommandContext& context) {
+                          const PointsRead& read, CommandContext& context) {
   if (!c.byDistance.empty() || !c.radiusTexts.empty() || c.folds != 0) {
     throw UsageError("--powers, --radii and --folds belong to the inverse-distance estimators (--algorithm 1 or 2)");
   }
@@ -346,7 +346,7 @@ void validateTrendSurface(const ParsedOptions& options, const ValidateChoices& c
   validation.rows.push_back(row);
   validation.x = points.x;
   validation.y = points.y;
-  writeResiduals(options, c, points, estimates, state);
+  writeResiduals(options, c, points, estimates, state, read);
   report(validation, c, context);
 }
 
@@ -355,14 +355,16 @@ void runValidate(const ParsedOptions& options, CommandContext& context) {
   context.inputPath = points;
   const ValidateChoices choices = readChoices(options, points, context);
   ToolRun run(false);
-  prepareGridState(options, points, run.session, context);
+  const PointsRead read = prepareGridState(options, points, run.session, context);
   ProgramState& state = run.session.state;
-  if (estimatorFor(state.algorithmNumber) == EstimatorKind::kTrendSurface) {
-    validateTrendSurface(options, choices, state, context);
-  } else {
-    validateInverseDistance(options, choices, state, context);
+  if (!options.has("--quiet")) {
+    *context.err << "kartovan-tools validate: " << points << ": " << pointCountsLine(state, read) << "\n";
   }
-  // The residuals file, written under a temporary name, is in place now.
+  if (estimatorFor(state.algorithmNumber) == EstimatorKind::kTrendSurface) {
+    validateTrendSurface(options, choices, state, read, context);
+  } else {
+    validateInverseDistance(options, choices, state, read, context);
+  }
 }
 
 }  // namespace

@@ -15,12 +15,14 @@ void checkResidualOutput(const ParsedOptions& options, const std::string& destin
 }
 
 void writeResidualOutput(const ParsedOptions& options, const std::string& destination, const ResidualColumns& columns,
-                         const GridSaveHeader& header) {
+                         const GridSaveHeader& header, const std::string& pointsSystem) {
   std::vector<ResidualPoint> points;
   for (std::size_t i = 0; i < columns.x.size(); ++i) {
     points.push_back({columns.x[i], columns.y[i], columns.z[i], columns.estimates[i], columns.neighbours[i]});
   }
-  const GisOutput output{destination, options.value("--driver").value_or(""), coordinateSystemOption(options)};
+  std::string system = coordinateSystemOption(options);
+  if (system.empty()) system = pointsSystem;
+  const GisOutput output{destination, options.value("--driver").value_or(""), system};
   runGisWork(destination, [&] { writeResidualPoints(points, header, output); });
 }
 
