@@ -6,6 +6,7 @@
 #include <limits>
 #include <thread>
 
+#include "dialogue/run_control.h"
 #include "fields/program_error.h"
 #include "gridding/held_out_kernel.h"
 #include "gridding/idw_row_estimator.h"
@@ -149,6 +150,7 @@ class HeldOutComputation {
   void computeBlocks(std::size_t first, std::size_t end) {
     HeldOutLaneSums sums;
     for (std::size_t block = first; block < end; ++block) {
+      throwIfInterrupted();  // a long validation answers a signal within a block
       const std::size_t begin = block * kHeldOutLanes;
       const std::size_t lanes = std::min(kHeldOutLanes, positions_ - begin);
       if (oneNodeLoop_) {
