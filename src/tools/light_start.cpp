@@ -1,7 +1,9 @@
 #include "tools/light_start.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 
 namespace kartovan::tools {
@@ -33,7 +35,8 @@ bool isControlPointFileName(const std::string& path) {
   return extension.empty() || extension == ".txt" || extension == ".TXT";
 }
 
-bool gridRunsWithoutGis(const std::vector<std::string>& arguments) {
+bool gridRunsWithoutGis(const std::vector<std::string>& arguments,
+                        const std::function<bool(const std::string&)>& plainNumbers) {
   int points = 0;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -45,21 +48,34 @@ bool gridRunsWithoutGis(const std::vector<std::string>& arguments) {
       if (!joined) i += static_cast<std::size_t>(option->values);
       continue;
     }
-    if (++points > 1 || !isControlPointFileName(argument)) return false;
+    if (++points > 1 || !isControlPointFileName(argument) || !plainNumbers(argument)) return false;
   }
   return points == 1;
 }
 
 }  // namespace
 
-bool runsWithoutGis(const std::vector<std::string>& arguments) {
+bool holdsPlainNumbers(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  char bytes[4096];
+  file.read(bytes, sizeof bytes);
+  if (file.bad()) return false;
+  const std::string_view read(bytes, static_cast<std::size_t>(file.gcount()));
+  return std::all_of(read.begin(), read.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c != '\0' && std::strchr("+-.eEdD, \t\r\n\x1a", c) != nullptr);
+  });
+}
+
+bool runsWithoutGis(const std::vector<std::string>& arguments,
+                    const std::function<bool(const std::string&)>& plainNumbers) {
   if (arguments.empty()) return false;
   if (arguments.size() == 1 && arguments[0] == "--version") return true;
   const bool help = std::any_of(arguments.begin(), arguments.end(),
                                 [](const std::string& a) { return a == "--help" || a == "-h"; });
   if (help) return false;
   if (arguments[0] == "map") return true;
-  if (arguments[0] == "grid") return gridRunsWithoutGis(arguments);
+  if (arguments[0] == "grid") return gridRunsWithoutGis(arguments, plainNumbers);
   return false;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_directory.h"
+
 namespace kartovan::tools {
 namespace {
 
@@ -33,6 +35,7 @@ TEST(LightStart, OnlyCommandLinesWithoutGdalOrCairoRunInTheSmallProgram) {
       {{"grid", "points.txt", "-o", "a.grd", "--limits=1"}, false},
       {{"grid", "-o", "a.grd"}, false},
       {{"grid", "a.txt", "b.txt", "-o", "a.grd"}, false},
+      {{"grid", "words.txt", "-o", "a.grd"}, false},
       {{"grid", "points.txt", "-o", "a.grd", "--help"}, false},
       {{"export", "a.grd", "-o", "a.tif"}, false},
       {{"contours", "a.grd", "-o", "a.gpkg", "--bands"}, false},
@@ -42,8 +45,21 @@ TEST(LightStart, OnlyCommandLinesWithoutGdalOrCairoRunInTheSmallProgram) {
   for (const Case& c : cases) {
     std::string line;
     for (const std::string& a : c.arguments) line += a + " ";
-    EXPECT_EQ(runsWithoutGis(c.arguments), c.small) << line;
+    EXPECT_EQ(runsWithoutGis(c.arguments, [](const std::string& path) { return path != "words.txt"; }), c.small)
+        << line;
   }
+}
+
+TEST(LightStart, AControlPointFileOfPlainNumbersIsReadInTheSmallProgram) {
+  ScratchDirectory scratch;
+  EXPECT_TRUE(holdsPlainNumbers(scratch.write("p.txt", "32.45 -99.74 113888\r\n1.5E+03,2,3\r\n\x1a")));
+  EXPECT_TRUE(holdsPlainNumbers(scratch.write("empty.txt", "")));
+  // A raster GDAL knows by its content, a title or header line, a NUL byte:
+  // the complete companion reads them.
+  EXPECT_FALSE(holdsPlainNumbers(scratch.write("grid.txt", "ncols 2\nnrows 2\nxllcorner 0\n")));
+  EXPECT_FALSE(holdsPlainNumbers(scratch.write("tiff", std::string("II*\0\x08\0\0\0", 8))));
+  EXPECT_FALSE(holdsPlainNumbers(scratch.write("nul.txt", std::string("1 2 3\0", 6))));
+  EXPECT_FALSE(holdsPlainNumbers(scratch / "missing.txt"));
 }
 
 }  // namespace
