@@ -4,9 +4,9 @@
 #include <exception>
 #include <ostream>
 
-#include "fields/program_error.h"
 #include "dialogue/program_version.h"
 #include "dialogue/run_control.h"
+#include "fields/program_error.h"
 #include "tools/error_report.h"
 #include "tools/exit_status.h"
 #include "tools/gis_commands.h"

@@ -221,30 +221,20 @@ PointsRead inputControlPoints(Session& session, const GridAnswers& answers, cons
 // The Gridding Sequence's dialogues without their screen.
 void chooseGeometryAndAlgorithm(Session& session, const GridAnswers& answers) {
   ProgramState& state = session.state;
-  state.horizontalSpacing = answers.horizontalSpacing;
-  state.verticalSpacing = answers.verticalSpacing;
-  GridGeometryInput input;
-  input.xRange = state.xRange;
-  input.yRange = state.yRange;
-  input.horizontalSpacing = state.horizontalSpacing;
-  input.verticalSpacing = state.verticalSpacing;
-  const GridGeometry grid = runStep(session, FailingStep::kMapGeometry, [&] {
-    input.typedScale = typedScaleFor(answers.scaleAnswer);
-    return computeGridGeometry(input);
+  const MapGeometryAnswers geometry{answers.horizontalSpacing, answers.verticalSpacing, answers.scaleAnswer};
+  applyMapGeometry(session, geometry, [&](const GridGeometry& grid) {
+    // A scale below 0 gives a negative number of columns, which refuses
+    // every skip factor the dialogue would take: the scale is what is wrong.
+    if (grid.columns < 1 && !skipAnswerFits(answers.skipAnswer, grid.columns)) {
+      refuseAnswer("--scale", answers.scaleAnswer,
+                   "the map scale gives " + std::to_string(grid.rows) + " rows and " + std::to_string(grid.columns) +
+                       " columns");
+    }
+    if (!skipAnswerFits(answers.skipAnswer, grid.columns)) {
+      refuseAnswer("--skip", answers.skipText, std::string(kSkipFactorTooLargeMessage) + std::to_string(grid.columns));
+    }
+    return answers.skipAnswer;
   });
-  storeGridGeometry(state, grid);
-  // A scale below 0 gives a negative number of columns, which refuses
-  // every skip factor the dialogue would take: the scale is what is wrong.
-  if (state.columns < 1 && !skipAnswerFits(answers.skipAnswer, state.columns)) {
-    refuseAnswer("--scale", answers.scaleAnswer,
-                 "the map scale gives " + std::to_string(state.rows) + " rows and " + std::to_string(state.columns) +
-                     " columns");
-  }
-  if (!skipAnswerFits(answers.skipAnswer, state.columns)) {
-    refuseAnswer("--skip", answers.skipText,
-                 std::string(kSkipFactorTooLargeMessage) + std::to_string(state.columns));
-  }
-  runStep(session, FailingStep::kMapGeometry, [&] { storeSkipFactor(state, answers.skipAnswer); });
 
   state.algorithmNumber = answers.algorithmNumber;
   if (asksPolynomial(state.algorithmNumber)) {
@@ -252,7 +242,7 @@ void chooseGeometryAndAlgorithm(Session& session, const GridAnswers& answers) {
     state.coefficientCount = coefficientCountFor(answers.order);
     for (std::size_t i = 0; i < answers.coefficients.size(); ++i) state.coefficients[i + 1] = answers.coefficients[i];
   } else {
-    if (answers.radius) state.searchRadius = *answers.radius;
+    if (answers.radius) state.grid.searchRadius = *answers.radius;
     runStep(session, FailingStep::kAlgorithmDialogue, [&] { storeSquaredSearchRadius(state); });
   }
 }
