@@ -120,8 +120,8 @@ PointReading pointReadingFor(const ParsedOptions& options, const std::string& pa
 }
 
 PointsRead readPoints(Session& session, const std::string& path, const PointReading& reading) {
-  ProgramState& state = session.state;
 #ifdef KARTOVAN_WITH_GDAL
+  ProgramState& state = session.state;
   const bool projecting = reading.projectionOption != 0;
   PointsRead read;
   std::string system = reading.sourceSystem;
