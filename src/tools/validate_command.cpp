@@ -196,7 +196,7 @@ PointEstimates estimatesOf(std::span<const HeldOutEstimate> held, const Points& 
 std::vector<HeldOutEstimate> heldOutEstimates(const Points& points, const ProgramState& state,
                                               const std::vector<EstimatorVariant>& variants,
                                               const ValidateChoices& c) {
-  HeldOutRequest request{points.x, points.y, points.z, points.x, points.y, true, state.coincidenceDistanceSquared,
+  HeldOutRequest request{points.x, points.y, points.z, points.x, points.y, true, state.grid.coincidenceDistanceSquared,
                          variants};
   if (c.folds == 0) return estimateHeldOut(request);
 
@@ -221,7 +221,7 @@ std::vector<HeldOutEstimate> heldOutEstimates(const Points& points, const Progra
         tz.push_back(points.z[i]);
       }
     }
-    request = HeldOutRequest{tx, ty, tz, px, py, false, state.coincidenceDistanceSquared, variants};
+    request = HeldOutRequest{tx, ty, tz, px, py, false, state.grid.coincidenceDistanceSquared, variants};
     const std::vector<HeldOutEstimate> estimates = estimateHeldOut(request);
     for (std::size_t v = 0; v < variants.size(); ++v) {
       for (std::size_t k = 0; k < held.size(); ++k) all[v * n + held[k]] = estimates[v * held.size() + k];
@@ -261,14 +261,14 @@ void validateInverseDistance(const ParsedOptions& options, const ValidateChoices
   std::vector<bool> powers = c.byDistance;
   if (powers.empty()) powers.push_back(state.algorithmNumber == 1.0f);
   std::vector<Real> radii;
-  if (c.radiusTexts.empty()) radii.push_back(state.searchRadius);
+  if (c.radiusTexts.empty()) radii.push_back(state.grid.searchRadius);
   for (const std::string& text : c.radiusTexts) radii.push_back(numberAnswer("--radii", text));
 
   std::vector<EstimatorVariant> variants;
   std::vector<ValidationRow> rows;
   for (bool byDistance : powers) {
     for (Real radius : radii) {
-      state.searchRadius = radius;
+      state.grid.searchRadius = radius;
       try {
         storeSquaredSearchRadius(state);
       } catch (const ProgramError& error) {
@@ -292,7 +292,7 @@ void validateInverseDistance(const ParsedOptions& options, const ValidateChoices
   ValidationReport validation;
   validation.method = methodName(c);
   validation.points = n;
-  validation.coincidenceDistance = std::sqrt(static_cast<double>(state.coincidenceDistanceSquared));
+  validation.coincidenceDistance = std::sqrt(static_cast<double>(state.grid.coincidenceDistanceSquared));
   validation.rows = rows;
   validation.best = bestRowByRms(rows);
   validation.x = points.x;

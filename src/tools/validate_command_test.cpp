@@ -75,7 +75,7 @@ NodeRecord bruteForce(const ProgramState& s, std::size_t i, bool byDistance, aut
     y.push_back(s.y[j + 1]);
     z.push_back(s.z[j + 1]);
   }
-  const InverseDistanceInput input{x, y, z, s.squaredSearchRadius, s.coincidenceDistanceSquared, byDistance};
+  const InverseDistanceInput input{x, y, z, s.squaredSearchRadius, s.grid.coincidenceDistanceSquared, byDistance};
   return estimateInverseDistance(input, s.x[i + 1], s.y[i + 1]);
 }
 
