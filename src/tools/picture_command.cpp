@@ -1,25 +1,36 @@
 #include "tools/picture_command.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "cairo/colour_map_drawing.h"
-#include "contouring/map_cells.h"
-#include "contouring/map_legend.h"
+#include "cairo/colour_ramp.h"
+#include "cairo/round_numbers.h"
+#include "contouring/contouring_sequence.h"
+#include "contouring/grid_scan.h"
+#include "dialogue/error_recovery.h"
 #include "dialogue/field_reader.h"
-#include "dialogue/recording_channel.h"
 #include "grid_save/grid_save.h"
+#include "grid_save/node_record.h"
 #include "points/control_point_loading.h"
 #include "projection/coordinate_conversion.h"
-#include "tools/contour_levels_of_grid.h"
+#include "tools/error_report.h"
 #include "tools/output_options.h"
+#include "tools/picture_classes.h"
+#include "tools/picture_grid_sample.h"
 #include "tools/picture_output.h"
+#include "tools/point_source.h"
 #include "tools/tool_devices.h"
 #include "tools/tool_errors.h"
 #if KARTOVAN_WITH_GDAL
-#include "gis/contour_export.h"
-#include "gis/node_grid.h"
+#include "gis/grid_map_units.h"
+#include "gis/raster_contour_lines.h"
 #endif
 
 namespace kartovan::tools {
@@ -28,50 +39,34 @@ namespace {
 
 const OptionSpec kPictureOptions[] = {
     kOutputOption,
-    {"--points", "", 1, "FILE", "the control point file to post as dots (converted as the grid was)", "none"},
+    {"--points", "", 1, "FILE", "points to post: a control point file (converted as the grid was) or a GIS source",
+     "none"},
+    {"--point-values", "", 1, "FIELD", "colour each point by this field on a ramp centred on 0 (z: its Z)", "black dots"},
+    {"--labels", "", 1, "FIELD", "label each point with this numeric field (z: its Z)", "none"},
+    {"--levels", "", 1, "Z1,Z2,...", "classes and contour lines at these values", "the map's 21 classes"},
+    {"--interval", "", 1, "Z", "classes and lines at every multiple of Z, every fifth heavier", "the map's 21 classes"},
+    {"--classes", "", 1, "quantile[:N]", "N classes (10) of equal numbers of cells, for skewed data",
+     "the map's 21 classes"},
     kDpiOption,
-    {"--no-lines", "", 0, "", "leave out the contour lines", "lines at the map's levels, with GDAL"},
+    {"--width", "", 1, "N", "the map N pixels wide (PNG), or N/dpi inches (PDF, SVG)",
+     "the map scale, at most 2000 pixels a side"},
+    {"--no-lines", "", 0, "", "leave out the contour lines", "lines at the class bounds, with GDAL"},
 };
 
 constexpr std::string_view kPictureDetails =
-    "Each cell of the character map is filled with the colour of its contour\n"
-    "class (the same 21 classes, the undefined nodes grey), beside it the map's\n"
-    "legend with a swatch at each key line, below it a scale bar in map units.\n"
-    "Built with GDAL, the contour lines at the map's 21 levels are drawn over it.\n"
-    "In a PDF the map is drawn at the grid's own map scale, so it matches the\n"
-    "printed character map in size.\n";
+    "The grid's cells in the colours of their classes, inside a frame with ticks\n"
+    "in the grid's units on all four sides, the title above, the projection and\n"
+    "estimator under it, a colour legend with the class bounds and the colour of\n"
+    "undefined nodes, a scale bar and, where the coordinate system is known, a\n"
+    "north arrow. By default the classes are the character map's 21 (its cells\n"
+    "drawn by the same rules), the map is drawn at the grid's map scale, and a\n"
+    "map over 2000 pixels a side at the dpi is drawn smaller; --dpi or --width\n"
+    "sets the size instead. Built with GDAL, contour lines follow the class\n"
+    "bounds out to the frame, labelled where they have room. A grid larger than\n"
+    "the map's pixels is read row by row and drawn from the node under each\n"
+    "pixel, so memory follows the picture, not the grid.\n";
 
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  return lines;
-}
-
-std::string trimmed(const std::string& line) {
-  const std::size_t first = line.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : line.substr(first, line.find_last_not_of(' ') - first + 1);
-}
-
-// The character map's legend, cut into its heading (from the title to the
-// empty line before the key), key title, key lines and undefined line.
-void takeLegend(Session& session, ColourMap& map) {
-  RecordingChannel legend(kUnlimitedWidth);
-  writeLegend(session, legend);
-  const std::vector<std::string> lines = linesOf(legend.bytes());
-  std::size_t key = 0;
-  while (key < lines.size() && lines[key].find("*** KEY ***") == std::string::npos) ++key;
-  if (key + kHighestKeyClass + 2 >= lines.size()) throw RunFailure("the legend has no key");
-  std::size_t first = 0;
-  while (first < key && lines[first].empty()) ++first;
-  map.headingLines.assign(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.begin() + static_cast<std::ptrdiff_t>(key));
-  map.keyTitle = trimmed(lines[key]);
-  map.keyLines.assign(lines.begin() + static_cast<std::ptrdiff_t>(key) + 1,
-                      lines.begin() + static_cast<std::ptrdiff_t>(key) + 2 + kHighestKeyClass);
-  map.undefinedLine = lines[key + 2 + kHighestKeyClass];
-}
+constexpr int kLongestDefaultSide = 2000;
 
 // The spacing of the nodes on paper: the grid's spacing at its map scale,
 // or the character cell when there is a single column or row.
@@ -80,44 +75,159 @@ double spacingInches(Real minimum, Real maximum, Integer count, Real mapScale, R
   return charactersPerInch > 0 ? 1 / static_cast<double>(charactersPerInch) : 0.1;
 }
 
-// The map's contour lines through GDAL's contour generator, when this
-// kartovan-tools has GDAL; none for a grid of a single row or column.
-std::vector<std::vector<MapPoint>> contourLinesOf([[maybe_unused]] const std::string& grid) {
-  std::vector<std::vector<MapPoint>> lines;
-#if KARTOVAN_WITH_GDAL
-  NodeGrid nodes;
-  try {
-    nodes = readNodeGrid(grid);
-  } catch (const GridError&) {
-    return lines;
+int widthOption(const ParsedOptions& options) {
+  const std::optional<std::string> value = options.value("--width");
+  if (!value) return 0;
+  int width = 0;
+  const char* end = value->data() + value->size();
+  const auto [stop, error] = std::from_chars(value->data(), end, width);
+  if (error != std::errc() || stop != end || width < 10 || width > 32000) {
+    throw UsageError("--width: '" + *value + "' is not a whole number from 10 to 32000");
   }
-  for (const ContourLine& line : mapContourLines(nodes)) {
-    std::vector<MapPoint>& points = lines.emplace_back();
-    for (const auto& [x, y] : line.points) points.push_back(MapPoint{x, y});
-  }
-#endif
-  return lines;
+  return width;
 }
 
-// The control points of a control point file by the program's own rules
-// (header lines passed, at most the first 1000 accepted), converted by the
-// grid's projection when it has one, so they stand where gridding put them.
-std::vector<MapPoint> readPoints(Session& session, const std::string& path) {
+std::string subtitleOf(const GridSaveHeader& h, const std::string& systemName) {
+  std::string projection;
+  const std::string meridian = plainNumber(std::fabs(h.centralMeridian), decimalsOfStep(h.centralMeridian)) + "\u00B0W";
+  if (h.projectionOption == 1) {
+    projection = "Transverse Mercator (UTM), central meridian " + meridian;
+  } else if (h.projectionOption == 2) {
+    projection = "conic, standard parallels 33\u00B0 and 45\u00B0, central meridian " + meridian;
+  } else if (!systemName.empty()) {
+    projection = systemName;
+  } else {
+    projection = "plain X Y, no coordinate system";
+  }
+  const std::string radius = distinctNumbers({h.searchRadius}).front();
+  std::string estimator;
+  if (h.algorithmNumber == 1) estimator = "inverse-distance weighting, search radius " + radius;
+  if (h.algorithmNumber == 2) estimator = "inverse-distance-squared weighting, search radius " + radius;
+  if (h.algorithmNumber == 3) estimator = "trend surface of order " + std::to_string(h.polynomialOrder);
+  return estimator.empty() ? projection : projection + " \u00B7 " + estimator;
+}
+
+MapUnits unitsOf([[maybe_unused]] const GridSaveHeader& h, std::optional<double>& northAngle, std::string& systemName) {
+  MapUnits units;
+#if KARTOVAN_WITH_GDAL
+  const GridMapUnits grid = gridMapUnits(h);
+  if (!grid.known) return units;
+  units.kind = grid.geographic ? MapUnits::Kind::kDegrees : MapUnits::Kind::kLinear;
+  units.metresPerUnit = grid.metresPerUnit;
+  units.name = grid.unitName;
+  units.centreLatitude = (static_cast<double>(h.yMinimum) + h.yMaximum) / 2;
+  northAngle = grid.northAngle;
+  systemName = grid.systemName;
+#else
+  (void)northAngle;
+  (void)systemName;
+#endif
+  return units;
+}
+
+// A label of up to six significant digits, never an exponent.
+std::string pointLabel(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  const std::string shown = text;
+  return shown.find('e') == std::string::npos ? shown : plainNumber(value, 0);
+}
+
+struct LoadedPoints {
+  std::vector<MapPoint> at;
+  std::vector<double> values;
+};
+
+// The points of a control point file or a GIS source, the Z taken from
+// `field` of a GIS source ("z" or empty: its Z), converted by the grid's
+// projection when it has one, so they stand where gridding put them.
+LoadedPoints loadPoints(Session& session, const ParsedOptions& options, const std::string& path, const std::string& field) {
   ProgramState& state = session.state;
   state.minimumX = state.minimumY = -std::numeric_limits<Real>::max();
   state.maximumX = state.maximumY = std::numeric_limits<Real>::max();
-  const std::unique_ptr<InputFile> file = session.devices.fileSystem.openForReading(path);
-  FieldReader reader(*file);
-  loadControlPoints(state, reader);
-  file->close();
-  if (isProjectionOption(state.contouring.header.projectionOption)) {
+  state.acceptedCount = 0;
+  const bool projected = isProjectionOption(state.contouring.header.projectionOption);
+  PointSource source = pointSourceFor(options, path);
+  if (source.throughGdal) {
+    source.zField = field == "z" ? "" : field;
+    loadPointSource(state, path, source, projected);
+  } else {
+    if (!field.empty() && field != "z") throw UsageError(path + ": a control point file has only X, Y and Z; use the field z");
+    const std::unique_ptr<InputFile> file = session.devices.fileSystem.openForReading(path);
+    FieldReader reader(*file);
+    loadControlPoints(state, reader);
+    file->close();
+  }
+  if (projected) {
     state.projectionOption = state.contouring.header.projectionOption;
     state.centralMeridian = state.contouring.header.centralMeridian;
     projectControlPoints(session);
   }
-  std::vector<MapPoint> points;
-  for (Integer i = 1; i <= state.acceptedCount; ++i) points.push_back(MapPoint{state.x[i], state.y[i]});
+  LoadedPoints points;
+  for (Integer i = 1; i <= state.acceptedCount; ++i) {
+    points.at.push_back(MapPoint{state.x[i], state.y[i]});
+    points.values.push_back(state.z[i]);
+  }
   return points;
+}
+
+std::vector<PicturePoint> picturePoints(Session& session, const ParsedOptions& options, const std::string& path,
+                                        std::optional<LegendSpec>& legend) {
+  const std::string valueField = options.value("--point-values").value_or("");
+  const std::string labelField = options.value("--labels").value_or("");
+  const LoadedPoints loaded = loadPoints(session, options, path, valueField);
+  std::vector<PicturePoint> points;
+  for (const MapPoint& at : loaded.at) points.push_back(PicturePoint{at, std::nullopt, ""});
+  if (!valueField.empty()) {
+    double largest = 0;
+    for (const double value : loaded.values) largest = std::max(largest, std::fabs(value));
+    const double end = largest > 0 ? roundStepAtLeast(largest) : 1;
+    constexpr int kSteps = 20;
+    LegendSpec& spec = legend.emplace();
+    spec.title = valueField;
+    for (int k = 0; k < kSteps; ++k) spec.colours.push_back(diverging((k + 0.5) / kSteps * 2 - 1).packed());
+    spec.bounds.assign(kSteps + 1, "");
+    const int decimals = decimalsOfStep(end);
+    spec.bounds.front() = plainNumber(-end, decimals);
+    spec.bounds[kSteps / 2] = "0";
+    spec.bounds.back() = plainNumber(end, decimals);
+    for (std::size_t i = 0; i < points.size(); ++i) points[i].fill = diverging(loaded.values[i] / end).packed();
+  }
+  if (!labelField.empty()) {
+    const LoadedPoints labels = labelField == valueField ? loaded : loadPoints(session, options, path, labelField);
+    if (labels.at.size() != loaded.at.size()) {
+      throw RunFailure(path + ": --labels: the field " + labelField + " has no number at every point");
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) points[i].label = pointLabel(labels.values[i]);
+  }
+  return points;
+}
+
+// The contour lines of the sampled values at the class bounds.
+std::vector<PictureLine> contourLinesOf([[maybe_unused]] const GridSample& sample,
+                                        [[maybe_unused]] const PictureSpec& spec,
+                                        [[maybe_unused]] const PictureClasses& classes) {
+  std::vector<PictureLine> lines;
+#if KARTOVAN_WITH_GDAL
+  const std::array<double, 6> transform{spec.xLow, (spec.xHigh - spec.xLow) / sample.width, 0,
+                                        spec.yHigh, 0, -(spec.yHigh - spec.yLow) / sample.height};
+  const std::vector<std::string> labels = distinctNumbers(classes.lineLevels);
+  for (RasterContourLine& line : rasterContourLines(sample.values, sample.width, sample.height, transform,
+                                                    kUndefinedNodeValue, classes.lineLevels)) {
+    PictureLine& drawn = lines.emplace_back();
+    const auto at = std::lower_bound(classes.lineLevels.begin(), classes.lineLevels.end(), line.level);
+    if (at != classes.lineLevels.end()) {
+      drawn.label = labels[static_cast<std::size_t>(at - classes.lineLevels.begin())];
+    }
+    if (classes.indexInterval > 0) {
+      const double multiple = line.level / classes.indexInterval;
+      drawn.index = std::fabs(multiple - std::round(multiple)) < 1e-6;
+      if (!drawn.index) drawn.label.clear();
+    }
+    for (const auto& [x, y] : line.points) drawn.points.push_back(MapPoint{x, y});
+  }
+#endif
+  return lines;
 }
 
 void runPicture(const ParsedOptions& options, CommandContext& context) {
@@ -126,51 +236,115 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
   const DocumentFormat format =
       pictureFormatOf(output, {DocumentFormat::kPng, DocumentFormat::kSvg, DocumentFormat::kPdf});
   const double dpi = dotsPerInchOf(options);
+  const int width = widthOption(options);
+  const ClassRequest request = classRequestOf(options);
 
   ToolRun run(false);
   Session& session = run.session;
-  const ContouringState& c = session.state.contouring;
+  ContouringState& c = session.state.contouring;
   const GridSaveHeader& h = c.header;
-  readGridAndLevels(session, grid);
+  session.state.gridSaveFilespec = grid;
+  if (!readGridSaveFile(session)) throw RunFailure(grid + ": " + messageWords(kEmptyGridSaveMessage));
+  runStep(session, FailingStep::kContourLevels, [&] { computeContourRanges(c); });
+  const bool flat = c.zRange == 0;
+  if (!flat) runStep(session, FailingStep::kContourLevels, [&] { computeContourLevels(c); });
   if (!(h.mapScale > 0)) throw RunFailure(grid + ": the map scale is not a positive number of units per inch");
+  if (h.rows < 1 || h.columns < 1) throw RunFailure(grid + ": the grid has no rows or columns");
+  if (h.skipFactor < 1) throw RunFailure(grid + ": the grid's column skip factor is below 1");
 
-  ColourMap map;
-  const std::unique_ptr<InputFile> file = session.devices.fileSystem.openForReading(grid);
-  FieldReader reader(*file);
-  readGridSaveHeader(reader);
-  const MapCells cells = readMapCells(reader, h.rows, h.columns, h.skipFactor, c.levels);
-  file->close();
-  map.rows = cells.rows;
-  map.columns = cells.columns;
-  for (int position : cells.positions) {
-    map.classes.push_back(position == kUndefinedPosition ? kUndefinedClass : position - kLowestDefinedPosition);
+  // The frame: the cells centred on the nodes.
+  const double cellWidthInches = spacingInches(h.xMinimum, h.xMaximum, h.columns, h.mapScale, h.horizontalSpacing);
+  const double cellHeightInches = spacingInches(h.yMinimum, h.yMaximum, h.rows, h.mapScale, h.verticalSpacing);
+  PictureSpec spec;
+  const double halfCellX = cellWidthInches * h.mapScale / 2, halfCellY = cellHeightInches * h.mapScale / 2;
+  spec.xLow = h.xMinimum - halfCellX;
+  spec.xHigh = static_cast<double>(h.xMaximum) + halfCellX;
+  spec.yLow = h.yMinimum - halfCellY;
+  spec.yHigh = static_cast<double>(h.yMaximum) + halfCellY;
+  double mapWidth = cellWidthInches * h.columns * 72, mapHeight = cellHeightInches * h.rows * 72;
+  const double pixelsPerPoint = dpi / 72;
+  double shrink = 1;
+  if (width > 0) {
+    shrink = width / (mapWidth * pixelsPerPoint);
+  } else if (!options.has("--dpi")) {
+    shrink = std::min(1.0, kLongestDefaultSide / (std::max(mapWidth, mapHeight) * pixelsPerPoint));
   }
-  map.cellWidthInches = spacingInches(h.xMinimum, h.xMaximum, h.columns, h.mapScale, h.horizontalSpacing);
-  map.cellHeightInches = spacingInches(h.yMinimum, h.yMaximum, h.rows, h.mapScale, h.verticalSpacing);
-  map.unitsPerInch = h.mapScale;
-  map.xMinimum = h.xMinimum;
-  map.yMaximum = h.yMaximum;
-  takeLegend(session, map);
-  if (!options.has("--no-lines")) map.contourLines = contourLinesOf(grid);
+  // Whole pixels a side, so that a PNG's cells fill the frame exactly.
+  const double widthPixels = std::max(1.0, std::round(mapWidth * shrink * pixelsPerPoint));
+  const double heightPixels = std::max(1.0, std::round(mapHeight * shrink * pixelsPerPoint));
+  if (!std::isfinite(widthPixels) || !std::isfinite(heightPixels) || widthPixels > 32767 || heightPixels > 32767) {
+    checkPngSize(widthPixels / dpi, heightPixels / dpi, dpi);
+  }
+  spec.mapWidth = widthPixels / pixelsPerPoint;
+  spec.mapHeight = heightPixels / pixelsPerPoint;
+
+  std::string systemName;
+  spec.units = unitsOf(h, spec.northAngle, systemName);
+  spec.title = c.title;
+  spec.subtitle = subtitleOf(h, systemName);
+
+  GridSample sample;
+  {
+    const std::unique_ptr<InputFile> file = session.devices.fileSystem.openForReading(grid);
+    FieldReader reader(*file);
+    readGridSaveHeader(reader);
+    const bool mapCells = !flat && request.levels.empty() && request.interval == 0 && request.quantiles == 0;
+    sample = sampleGrid(reader, h, static_cast<int>(widthPixels), static_cast<int>(heightPixels),
+                        mapCells ? &c.levels : nullptr);
+    file->close();
+  }
+  const PictureClasses classes = pictureClasses(request, flat ? nullptr : &c.levels, sample.values, h.zMinimum, h.zMaximum);
+  if (flat) {
+    spec.note = "Z is " + distinctNumbers({h.zMinimum}).front() + " at every node: one class, no contour lines";
+  }
+  spec.classes.title = classes.title;
+  spec.classes.colours = classes.colours;
+  spec.classes.bounds = classes.boundLabels;
+  spec.classes.undefinedLabel = "undefined";
+  spec.classes.undefinedColour = classColour(kUndefinedClass);
+
+  PictureContent content;
+  content.palette = classes.colours;
+  content.undefinedColour = spec.classes.undefinedColour;
+  if (!options.has("--no-lines") && !flat) content.lines = contourLinesOf(sample, spec, classes);
+  content.cells.width = sample.width;
+  content.cells.height = sample.height;
+  if (classes.mapCells) {
+    content.cells.classes = std::move(sample.mapClasses);
+  } else {
+    content.cells.classes.reserve(sample.values.size());
+    for (const float value : sample.values) {
+      content.cells.classes.push_back(value == kUndefinedNodeValue ? kUndefinedCell : classes.classOf(value));
+    }
+  }
+  sample = GridSample{};
+
   if (const std::optional<std::string> points = options.value("--points")) {
     context.inputPath = *points;
-    map.points = readPoints(session, *points);
+    content.points = picturePoints(session, options, *points, spec.pointValues);
     context.inputPath = grid;
+  } else if (options.has("--point-values") || options.has("--labels")) {
+    throw UsageError("--point-values and --labels need --points");
   }
 
   if (format == DocumentFormat::kPng) {
-    const ColourMapLayout layout = layOutColourMap(map);
+    PictureSpec pixelSpec = spec;
+    pixelSpec.pointsPerPixel = 1 / pixelsPerPoint;
+    const PictureLayout layout = layOutPicture(pixelSpec);
     checkPngSize(layout.pageWidth / 72, layout.pageHeight / 72, dpi);
   }
-  writePictureOutput(drawColourMap(map, format, dpi), context);
+  writePictureOutput(drawPicture(spec, content, format, dpi), context);
 }
 
 }  // namespace
 
 const Command& pictureCommand() {
-  static const Command command{"picture", "GRID -o OUT.png|OUT.svg|OUT.pdf [--points FILE] [--dpi N] [--no-lines]",
-                               "Draw a colour map of a grid-save file with its legend and a scale bar",
-                               kPictureOptions, 1, runPicture, kPictureDetails};
+  static const Command command{
+      "picture",
+      "GRID -o OUT.png|OUT.svg|OUT.pdf [--points FILE [--point-values FIELD] [--labels FIELD]] "
+      "[--levels Z1,... | --interval Z | --classes quantile[:N]] [--dpi N] [--width N] [--no-lines]",
+      "Draw a grid-save file as a map figure: colour classes, frame, legend, contour lines",
+      kPictureOptions, 1, runPicture, kPictureDetails};
   return command;
 }
 

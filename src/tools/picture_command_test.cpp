@@ -40,11 +40,25 @@ const std::string kGridSave =
     "\"Picture\"\r\n0,20,0,10,0,20,100,0,0,0,0,0,0,2,0,3,1,2,20,0,10,10\r\n"
     "0.5,1\r\n10.5,2\r\n1E+32,0\r\n19.5,3\r\n5.5,1\r\n20,1\r\n\x1A";
 const int kClasses[2][3] = {{0, kUndefinedClass, kUndefinedClass}, {19, 5, 20}};
-constexpr double kMapCorner = 36;  // points from the page's left and top edges
 constexpr double kCell = 7.2;
 
 std::uint32_t pixelAt(const PngPixels& pixels, double xPoints, double yPoints, double dpi) {
   return pixels.at(static_cast<int>(xPoints * dpi / 72), static_cast<int>(yPoints * dpi / 72));
+}
+
+// The map's top-left corner in points: the first pixel, row by row, of the
+// top-left cell's colour (the frame covers the cell's edge by a pixel or two).
+struct Corner {
+  double x = -1, y = -1;
+};
+Corner cornerOf(const PngPixels& pixels, std::uint32_t colour, double dpi) {
+  for (int y = 0; y < pixels.height; ++y) {
+    for (int x = 0; x < pixels.width; ++x) {
+      // Less the half of the frame's 0.8-point line that lies over the cells.
+      if (pixels.at(x, y) == colour) return {x * 72 / dpi - 0.4, y * 72 / dpi - 0.4};
+    }
+  }
+  return {};
 }
 
 TEST(PictureCommand, CellsHaveTheirClassColoursUndefinedIsGreyAndPointsAreDots) {
@@ -55,15 +69,18 @@ TEST(PictureCommand, CellsHaveTheirClassColoursUndefinedIsGreyAndPointsAreDots) 
   ASSERT_EQ(run({"picture", grid, "-o", dir / "map.png", "--dpi", "300", "--points", points, "--no-lines"}).status, kSucceeded);
   const PngPixels pixels = readPng(ScratchDirectory::contentOf(dir / "map.png"));
   ASSERT_GT(pixels.width, 0);
+  const Corner corner = cornerOf(pixels, classColour(kClasses[0][0]), 300);
+  ASSERT_GT(corner.x, 0);
+  const double kMapCornerX = corner.x, kMapCornerY = corner.y;
   for (int r = 0; r < 2; ++r) {
     for (int c = 0; c < 3; ++c) {
       // Away from the cell's centre, where a dot may stand.
-      const double x = kMapCorner + (c + 0.25) * kCell, y = kMapCorner + (r + 0.25) * kCell;
+      const double x = kMapCornerX + (c + 0.25) * kCell, y = kMapCornerY + (r + 0.25) * kCell;
       EXPECT_EQ(pixelAt(pixels, x, y, 300), classColour(kClasses[r][c])) << "row " << r << " column " << c;
     }
   }
-  EXPECT_EQ(pixelAt(pixels, kMapCorner + 0.5 * kCell, kMapCorner + 1.5 * kCell, 300), 0x000000u);
-  EXPECT_EQ(pixelAt(pixels, kMapCorner + 1.5 * kCell, kMapCorner + 1.5 * kCell, 300), classColour(5));
+  EXPECT_EQ(pixelAt(pixels, kMapCornerX + 0.5 * kCell, kMapCornerY + 1.5 * kCell, 300), 0x000000u);
+  EXPECT_EQ(pixelAt(pixels, kMapCornerX + 1.5 * kCell, kMapCornerY + 1.5 * kCell, 300), classColour(5));
 }
 
 // A grid made through the UTM conversion: the points of the control point
@@ -85,8 +102,9 @@ TEST(PictureCommand, PointsOfAProjectedGridArePostedWhereGriddingPutThem) {
             kSucceeded);
   const PngPixels pixels = readPng(ScratchDirectory::contentOf(dir / "map.png"));
   ASSERT_GT(pixels.width, 0);
-  EXPECT_EQ(pixelAt(pixels, kMapCorner + kCell, kMapCorner + kCell, 300), 0x000000u);
-  EXPECT_EQ(pixelAt(pixels, kMapCorner + 0.3 * kCell, kMapCorner + 0.3 * kCell, 300), classColour(5));
+  const Corner corner = cornerOf(pixels, classColour(5), 300);
+  EXPECT_EQ(pixelAt(pixels, corner.x + kCell, corner.y + kCell, 300), 0x000000u);
+  EXPECT_EQ(pixelAt(pixels, corner.x + 0.3 * kCell, corner.y + 0.3 * kCell, 300), classColour(5));
 }
 
 TEST(PictureCommand, ThePdfIsAtTheGridsMapScale) {
@@ -96,12 +114,18 @@ TEST(PictureCommand, ThePdfIsAtTheGridsMapScale) {
   const PdfWords words = pdfWordsOf(dir / "map.pdf");
   ASSERT_FALSE(words.html.empty());
   // The map is 3 cells of 10 units, 30 units: a scale bar of 10 units is
-  // 0.1 inch at 100 units per inch, from the map's left edge.
-  const PdfWord* zero = words.find("0");
-  const PdfWord* ten = words.find("10");
-  ASSERT_TRUE(zero != nullptr && ten != nullptr);
-  EXPECT_NEAR(zero->xMin, kMapCorner, 0.05);
-  EXPECT_NEAR(ten->xMin, kMapCorner + 7.2, 0.05);
+  // 0.1 inch at 100 units per inch; "0" is centred on its left end, its
+  // length follows its right end.
+  const PdfWord* units = words.find("units");
+  ASSERT_NE(units, nullptr);
+  const PdfWord *ten = nullptr, *zero = nullptr;
+  for (const PdfWord& word : words.words) {
+    if (std::fabs(word.yMin - units->yMin) > 0.01) continue;
+    if (word.text == "10") ten = &word;
+    if (word.text == "0") zero = &word;
+  }
+  ASSERT_TRUE(ten != nullptr && zero != nullptr);
+  EXPECT_NEAR(ten->xMin - 3 - (zero->xMin + zero->xMax) / 2, 7.2, 0.1);
   EXPECT_NE(words.find("Picture"), nullptr);
   EXPECT_NE(words.find("undefined"), nullptr);
 }
@@ -130,6 +154,8 @@ TEST(PictureCommand, ContourLinesAreDrawnAtTheMapsLevels) {
   ASSERT_EQ(run({"picture", grid, "-o", dir / "map.png", "--dpi", "300"}).status, kSucceeded);
   const PngPixels pixels = readPng(ScratchDirectory::contentOf(dir / "map.png"));
   ASSERT_GT(pixels.width, 0);
+  const Corner corner = cornerOf(pixels, classColour(0), 300);
+  const double kMapCornerX = corner.x, kMapCornerY = corner.y;
   const auto darkNear = [&](double xPoints, double yPoints) {
     const int x0 = static_cast<int>(xPoints * 300 / 72), y0 = static_cast<int>(yPoints * 300 / 72);
     for (int dx = -2; dx <= 2; ++dx) {
@@ -138,9 +164,12 @@ TEST(PictureCommand, ContourLinesAreDrawnAtTheMapsLevels) {
     }
     return false;
   };
-  EXPECT_TRUE(darkNear(kMapCorner + kCell, kMapCorner + kCell));
-  EXPECT_FALSE(darkNear(kMapCorner + 0.5 * kCell, kMapCorner + kCell));
-  EXPECT_FALSE(darkNear(kMapCorner + 1.5 * kCell, kMapCorner + kCell));
+  // The line runs from the frame's top edge to its bottom edge, as the cells do.
+  for (const double down : {0.05, 1.0, 1.95}) {
+    EXPECT_TRUE(darkNear(kMapCornerX + kCell, kMapCornerY + down * kCell)) << down;
+  }
+  EXPECT_FALSE(darkNear(kMapCornerX + 0.5 * kCell, kMapCornerY + kCell));
+  EXPECT_FALSE(darkNear(kMapCornerX + 1.5 * kCell, kMapCornerY + kCell));
 }
 #endif
 
