@@ -87,16 +87,20 @@ void drawText(cairo_t* cr, const PlacedText& text) {
   cairo_show_text(cr, text.text.c_str());
 }
 
-// Text with a white rim, legible on any class colour.
+// Text with a white rim, legible on any class colour, from the current
+// point; the letters stay text in PDF and SVG.
 void drawHaloText(cairo_t* cr, const std::string& text, double size) {
   useFont(cr, size, false);
+  double x = 0, y = 0;
+  cairo_get_current_point(cr, &x, &y);
   cairo_text_path(cr, text.c_str());
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_set_line_width(cr, 1.6);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke_preserve(cr);
+  cairo_stroke(cr);
+  cairo_move_to(cr, x, y);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_fill(cr);
+  cairo_show_text(cr, text.c_str());
 }
 
 void drawLines(cairo_t* cr, const PictureLayout& at, const PictureSpec& spec, const PictureContent& content) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,6 +132,143 @@ TEST(PictureCommand, ThePdfIsAtTheGridsMapScale) {
   EXPECT_NE(words.find("undefined"), nullptr);
 }
 
+// Every word of a picture inside its page and none over another, for
+// grids without and with a coordinate system and each way of classing.
+TEST(PictureCommand, EveryLabelIsInsideThePictureAndNoneOverlaps) {
+  ScratchDirectory dir;
+  // 30 x 20 nodes of a smooth surface, 100 units apart at 1000 units per inch.
+  std::string nodes;
+  for (int r = 0; r < 20; ++r) {
+    for (int c = 0; c < 30; ++c) nodes += std::to_string(50 + 40 * std::sin(c * 0.2) * std::cos(r * 0.25)) + ",1\r\n";
+  }
+  const std::string plain = dir.write("plain.grd", "\"Plain\"\r\n0,2900,0,1900,10,90,1000,0,0,0,0,0,0,20,0,30,1,2,500,0,10,10\r\n" + nodes + "\x1A");
+  const PlanePoint centre = projectUtm(40, -99, -99);
+  char header[200];
+  std::snprintf(header, sizeof header, "%.9g,%.9g,%.9g,%.9g,10,90,1000,1,-99,0,0,0,0,20,0,30,1,1,500,0,10,10",
+                centre.x, centre.x + 2900, centre.y, centre.y + 1900);
+  const std::string utm = dir.write("utm.grd", "\"UTM map\"\r\n" + std::string(header) + "\r\n" + nodes + "\x1A");
+  const std::string points = dir.write("p.xyz", "1000 1000 12.5\r\n150 120 -3\r\n1500 900 40\r\n1510 905 41\r\n");
+  const struct {
+    std::string grid;
+    std::vector<std::string> options;
+    std::vector<std::string> shows;  // words the picture must show
+  } cases[] = {
+      {plain, {}, {"Plain", "map", "undefined", "Z"}},
+      {utm, {}, {"UTM", "N", "km"}},
+      {plain, {"--interval", "10"}, {"50"}},
+      {plain, {"--levels", "20,40.5,60"}, {"40.5"}},
+      {plain, {"--classes", "quantile"}, {"quantiles"}},
+      {plain, {"--points", points, "--labels", "z", "--point-values", "z"}, {"12.5", "-50", "50"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"picture", c.grid, "-o", dir / "map.pdf"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const Outcome outcome = run(arguments);
+    ASSERT_EQ(outcome.status, kSucceeded) << outcome.err;
+    const PdfWords words = pdfWordsOf(dir / "map.pdf");
+    ASSERT_FALSE(words.words.empty());
+    double width = 0, height = 0;
+    std::sscanf(words.html.c_str() + words.html.find("<page "), "<page width=\"%lf\" height=\"%lf\"", &width, &height);
+    for (const std::string& word : c.shows) EXPECT_NE(words.find(word), nullptr) << c.options.size() << ": " << word;
+    for (std::size_t i = 0; i < words.words.size(); ++i) {
+      const PdfWord& a = words.words[i];
+      EXPECT_TRUE(a.xMin >= 0 && a.yMin >= 0 && a.xMax <= width && a.yMax <= height) << a.text;
+      EXPECT_EQ(a.text.find("E+"), std::string::npos) << a.text;
+      for (std::size_t j = i + 1; j < words.words.size(); ++j) {
+        const PdfWord& b = words.words[j];
+        // Boxes of neighbouring lines touch by a fraction of a point.
+        const bool overlap = a.xMin < b.xMax - 0.5 && b.xMin < a.xMax - 0.5 && a.yMin < b.yMax - 1 && b.yMin < a.yMax - 1;
+        EXPECT_FALSE(overlap) << "'" << a.text << "' and '" << b.text << "' with " << c.options.size() << " options";
+      }
+    }
+  }
+}
+
+// Skewed values: in the map's 21 equal classes nearly every cell has one
+// colour; quantile classes spread them.
+TEST(PictureCommand, QuantileClassesSpreadSkewedValues) {
+  ScratchDirectory dir;
+  std::string nodes;
+  const double values[16] = {1, 1.5, 2, 3, 4, 5, 6, 8, 10, 14, 20, 30, 50, 100, 300, 1000};
+  for (const double value : values) nodes += std::to_string(value) + ",1\r\n";
+  const std::string grid = dir.write("g.grd", "\"Skewed\"\r\n0,30,0,30,1,1000,100,0,0,0,0,0,0,4,0,4,1,2,50,0,10,10\r\n" + nodes + "\x1A");
+  const auto coloursOf = [&](std::vector<std::string> extra) {
+    std::vector<std::string> arguments{"picture", grid, "-o", dir / "map.png", "--dpi", "300", "--no-lines"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    EXPECT_EQ(run(arguments).status, kSucceeded);
+    const PngPixels pixels = readPng(ScratchDirectory::contentOf(dir / "map.png"));
+    const Corner corner = cornerOf(pixels, classColour(0), 300);
+    std::map<std::uint32_t, int> colours;
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 4; ++c) ++colours[pixelAt(pixels, corner.x + (c + 0.5) * kCell, corner.y + (r + 0.5) * kCell, 300)];
+    }
+    int most = 0;
+    for (const auto& [colour, count] : colours) most = std::max(most, count);
+    return std::pair<std::size_t, int>(colours.size(), most);
+  };
+  EXPECT_GE(coloursOf({}).second, 12);  // of the 16 cells in one colour
+  EXPECT_GE(coloursOf({"--classes", "quantile"}).first, 8u);
+  EXPECT_LE(coloursOf({"--classes", "quantile"}).second, 3);
+  EXPECT_EQ(coloursOf({"--classes", "quantile:4"}), std::make_pair(std::size_t{4}, 4));
+}
+
+// A grid of one value: one class and a note, no failure. A title that is
+// not UTF-8 is shown with U+FFFD where its bad byte stands.
+TEST(PictureCommand, OneValueEverywhereAndATitleNotInUtf8AreDrawn) {
+  ScratchDirectory dir;
+  const std::string grid = dir.write(
+      "g.grd", "\"H\xF6he\"\r\n0,10,0,10,7,7,100,0,0,0,0,0,0,2,0,2,1,2,20,0,10,10\r\n7,1\r\n7,1\r\n7,1\r\n7,1\r\n\x1A");
+  const Outcome outcome = run({"picture", grid, "-o", dir / "map.pdf"});
+  ASSERT_EQ(outcome.status, kSucceeded) << outcome.err;
+  const PdfWords words = pdfWordsOf(dir / "map.pdf");
+  EXPECT_NE(words.find("H\xEF\xBF\xBDhe"), nullptr) << words.html;
+  EXPECT_NE(words.find("every"), nullptr);
+  ASSERT_EQ(run({"picture", grid, "-o", dir / "map.png", "--dpi", "300"}).status, kSucceeded);
+  const PngPixels pixels = readPng(ScratchDirectory::contentOf(dir / "map.png"));
+  std::set<std::uint32_t> ramp;
+  for (int k = 0; k < 256; ++k) ramp.insert(viridis(k / 255.0).packed());
+  std::set<std::uint32_t> shown;
+  for (const std::uint32_t rgb : pixels.rgb) {
+    if (ramp.count(rgb) != 0) shown.insert(rgb);
+  }
+  EXPECT_EQ(shown.size(), 1u);
+}
+
+// The default size: a map of more than 2000 pixels a side at the map scale
+// is drawn 2000 pixels wide; --width and --dpi set it instead.
+TEST(PictureCommand, TheDefaultPngFitsAScreenAndWidthSetsTheMap) {
+  ScratchDirectory dir;
+  std::string nodes;
+  for (int r = 0; r < 300; ++r) {
+    for (int c = 0; c < 250; ++c) nodes += std::to_string((r * 7 + c * 3) % 50) + ",1\r\n";
+  }
+  // Cells of 0.1 inch: 25 x 30 inches, 2500 x 3000 pixels at 100 dpi.
+  const std::string grid = dir.write("g.grd", "\"Big\"\r\n0,2490,0,2990,0,50,100,0,0,0,0,0,0,300,0,250,1,2,20,0,10,10\r\n" + nodes + "\x1A");
+  const struct {
+    std::vector<std::string> options;
+    int mapHeight;
+  } cases[] = {{{}, 2000}, {{"--width", "500"}, 600}, {{"--dpi", "20"}, 600}};
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"picture", grid, "-o", dir / "map.png", "--no-lines"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(run(arguments).status, kSucceeded);
+    const PngPixels pixels = readPng(ScratchDirectory::contentOf(dir / "map.png"));
+    // The map's left edge column: the rows whose pixel there is a ramp colour.
+    std::set<std::uint32_t> ramp;
+    for (int k = 0; k <= kHighestKeyClass; ++k) ramp.insert(classColour(k));
+    int longest = 0;
+    for (int x = 0; x < pixels.width; ++x) {
+      int run = 0;
+      for (int y = 0; y < pixels.height; ++y) {
+        run = ramp.count(pixels.at(x, y)) != 0 ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+    }
+    EXPECT_NEAR(longest, c.mapHeight, 4) << c.options.size();
+    EXPECT_LT(pixels.height, c.mapHeight + 200);
+  }
+}
+
 TEST(PictureCommand, PreviewDrawsAStreamAndReportsWhatThePrinterDoesNotKnow) {
   ScratchDirectory dir;
   const std::string stream = dir.write("s.prn", "\x1B@\r\nmap line\x1Bz\r\n");
@@ -190,6 +329,11 @@ TEST(PictureCommand, RefusalsNameWhatIsWrong) {
       {{"picture", grid, "-o", dir / "map.png", "--points", dir / "none.xyz"}, kRunFailed, "none.xyz"},
       {{"preview", dir / "none.prn", "-o", dir / "map.pdf"}, kRunFailed, "none.prn"},
       {{"picture", grid, "-o", dir / "map.png", "--dpi", "1200"}, kSucceeded, ""},
+      {{"picture", grid, "-o", dir / "map.png", "--levels", "1", "--interval", "2"}, kUsageError, "give one of"},
+      {{"picture", grid, "-o", dir / "map.png", "--classes", "equal"}, kUsageError, "--classes"},
+      {{"picture", grid, "-o", dir / "map.png", "--classes", "quantile:1"}, kUsageError, "from 2 to 100"},
+      {{"picture", grid, "-o", dir / "map.png", "--width", "5"}, kUsageError, "--width: '5'"},
+      {{"picture", grid, "-o", dir / "map.png", "--labels", "z"}, kUsageError, "need --points"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = run(c.arguments);
