@@ -8,21 +8,10 @@
 SOURCE=$(realpath "$2")
 HERE=$(dirname "$(realpath "$0")")
 TOOLS=$(realpath "$3")
-WORK=$(mktemp -d)
-pid=""
-cleanup() {
-  [[ -n $pid ]] && kill -KILL "$pid" 2> /dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$HERE/checks.sh"
 cd "$WORK" || exit 1
 cp "$SOURCE/examples/topo_davis_52.xyz" points.xyz
-"$TOOLS" grid points.xyz -o good.grd || { echo "FAIL: the sample does not grid"; exit 1; }
+"$TOOLS" grid points.xyz -o good.grd || { fail "the sample does not grid"; finish; }
 
 # Runs the companion; sets status and errors (standard error).
 run() {
@@ -149,6 +138,7 @@ printf 'old grid' > big.grd
 set -m
 "$TOOLS" grid big.xyz -o big.grd --scale 1.665 --v-spacing 10 2> big.errors &
 pid=$!
+stop_at_exit "$pid"
 set +m
 for ((i = 0; i < 3000; i++)); do
   temporary=$(find . -name '.big.*.grd' -size +1000k | head -1)
@@ -160,10 +150,8 @@ done
 kill -INT "$pid"
 wait "$pid"
 status=$?
-pid=""
 [[ $status == 130 ]] || fail "interrupted run: status $status, $(cat big.errors)"
 [[ $(cat big.grd) == "old grid" ]] || fail "the interrupted run replaced the old output"
 no_temporary_files "the interrupted run"
 
-((failures == 0)) || exit 1
-echo "PASS"
+finish

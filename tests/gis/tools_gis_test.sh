@@ -63,5 +63,4 @@ expect 1 contours short.grd -o lines.gpkg
 expect 1 grid named.csv -o x.grd --z-field nothing
 gdalinfo walker.tif | grep -q "Size is" || fail "a failed run damaged walker.tif"
 
-((failures == 0)) && echo "all GIS subcommand checks passed"
-exit $((failures > 0))
+finish

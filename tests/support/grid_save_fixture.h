@@ -1,4 +1,4 @@
-// Small grid-save files for the GIS tests, written record by record.
+// Small grid-save files for the tests, written record by record.
 #pragma once
 
 #include <string>
