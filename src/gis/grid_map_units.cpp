@@ -33,7 +33,7 @@ std::optional<double> northAngleAt(const OGRSpatialReference& system, double x, 
 
 GridMapUnits gridMapUnits(const GridSaveHeader& header, const std::string& definition) {
   GridMapUnits units;
-  registerGdalDrivers();
+  // Coordinate systems need PROJ, not GDAL's drivers.
   QuietGdal quiet;
   const std::optional<OGRSpatialReference> system = gridCoordinateSystem(header, definition);
   if (!system) return units;

@@ -16,7 +16,9 @@ struct RasterContourLine {
 };
 
 // `values` row by row from the top, `noData` where undefined; `transform`
-// GDAL's affine transform of the cells' corners. A GisError when GDAL fails.
+// GDAL's affine transform of the cells' corners. Lines are thinned to a
+// quarter of a cell (what a picture of a cell a pixel can show).
+// A GisError when GDAL fails.
 std::vector<RasterContourLine> rasterContourLines(const std::vector<float>& values, int width, int height,
                                                   const std::array<double, 6>& transform, float noData,
                                                   const std::vector<double>& levels);
