@@ -109,7 +109,9 @@ void drawLines(cairo_t* cr, const PictureLayout& at, const PictureSpec& spec, co
   cairo_clip(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  // A line a stroke: the stroker holds one line's outline at a time.
   for (const bool index : {false, true}) {
+    cairo_set_line_width(cr, index ? kIndexLineWidth : kLineWidth);
     for (const PictureLine& line : content.lines) {
       if (line.index != index) continue;
       for (std::size_t i = 0; i < line.points.size(); ++i) {
@@ -120,9 +122,8 @@ void drawLines(cairo_t* cr, const PictureLayout& at, const PictureSpec& spec, co
           cairo_line_to(cr, p.x, p.y);
         }
       }
+      cairo_stroke(cr);
     }
-    cairo_set_line_width(cr, index ? kIndexLineWidth : kLineWidth);
-    cairo_stroke(cr);
   }
   cairo_restore(cr);
 }
@@ -245,8 +246,7 @@ PictureLabels placePictureLabels(const PictureLayout& at, const PictureSpec& spe
   return labels;
 }
 
-std::string drawPicture(const PictureSpec& spec, const PictureContent& content, DocumentFormat format,
-                        double dotsPerInch) {
+std::string drawPicture(const PictureSpec& spec, PictureContent content, DocumentFormat format, double dotsPerInch) {
   PictureSpec pixelSpec = spec;
   if (format == DocumentFormat::kPng) pixelSpec.pointsPerPixel = kPointsPerInch / dotsPerInch;
   const PictureLayout at = layOutPicture(pixelSpec);
@@ -259,6 +259,8 @@ std::string drawPicture(const PictureSpec& spec, const PictureContent& content, 
   } else {
     paintCellImage(cr, at.map, content);
   }
+  content.cells = ClassRaster{};  // drawn: its room is the stroker's and the labels'
+
   drawLines(cr, at, pixelSpec, content);
   const PictureLabels labels = placePictureLabels(at, pixelSpec, content);
   for (const LineLabel& label : labels.lines) {

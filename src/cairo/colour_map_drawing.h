@@ -65,7 +65,7 @@ struct PictureLabels {
 };
 PictureLabels placePictureLabels(const PictureLayout& at, const PictureSpec& spec, const PictureContent& content);
 
-std::string drawPicture(const PictureSpec& spec, const PictureContent& content, DocumentFormat format,
-                        double dotsPerInch);
+// Takes the content, so that the raster's room is given back once drawn.
+std::string drawPicture(const PictureSpec& spec, PictureContent content, DocumentFormat format, double dotsPerInch);
 
 }  // namespace kartovan

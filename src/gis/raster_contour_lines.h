@@ -17,7 +17,9 @@ struct RasterContourLine {
 
 // `values` row by row from the top, `noData` where undefined; `transform`
 // GDAL's affine transform of the cells' corners. Lines are thinned to a
-// quarter of a cell (what a picture of a cell a pixel can show).
+// quarter of a cell (what a picture of a cell a pixel can show). Levels a
+// fixed step apart come in one pass over the rows, their level then within
+// a rounding of the one asked for.
 // A GisError when GDAL fails.
 std::vector<RasterContourLine> rasterContourLines(const std::vector<float>& values, int width, int height,
                                                   const std::array<double, 6>& transform, float noData,

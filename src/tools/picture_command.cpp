@@ -215,10 +215,12 @@ std::vector<PictureLine> contourLinesOf([[maybe_unused]] const GridSample& sampl
   for (RasterContourLine& line : rasterContourLines(sample.values, sample.width, sample.height, transform,
                                                     kUndefinedNodeValue, classes.lineLevels)) {
     PictureLine& drawn = lines.emplace_back();
-    const auto at = std::lower_bound(classes.lineLevels.begin(), classes.lineLevels.end(), line.level);
-    if (at != classes.lineLevels.end()) {
-      drawn.label = labels[static_cast<std::size_t>(at - classes.lineLevels.begin())];
+    // The level asked for nearest the generator's.
+    std::size_t nearest = 0;
+    for (std::size_t k = 1; k < classes.lineLevels.size(); ++k) {
+      if (std::fabs(classes.lineLevels[k] - line.level) < std::fabs(classes.lineLevels[nearest] - line.level)) nearest = k;
     }
+    drawn.label = labels[nearest];
     if (classes.indexInterval > 0) {
       const double multiple = line.level / classes.indexInterval;
       drawn.index = std::fabs(multiple - std::round(multiple)) < 1e-6;
@@ -333,7 +335,7 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
     const PictureLayout layout = layOutPicture(pixelSpec);
     checkPngSize(layout.pageWidth / 72, layout.pageHeight / 72, dpi);
   }
-  writePictureOutput(drawPicture(spec, content, format, dpi), context);
+  writePictureOutput(drawPicture(spec, std::move(content), format, dpi), context);
 }
 
 }  // namespace
