@@ -18,19 +18,6 @@ namespace {
 constexpr std::size_t kMostClasses = 250;
 constexpr int kDefaultQuantiles = 10;
 
-std::vector<double> levelList(const std::string& list) {
-  std::vector<double> levels;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = list.find(',', start);
-    const std::string level = list.substr(start, comma - start);
-    if (level.empty()) refuseAnswer("--levels", list, "a level is missing between the commas");
-    levels.push_back(numberAnswer("--levels", level));
-    if (comma == std::string::npos) return levels;
-    start = comma + 1;
-  }
-}
-
 // Colours along the ramp for `count` classes, its ends for the first and last.
 std::vector<std::uint32_t> rampColours(std::size_t count) {
   std::vector<std::uint32_t> colours;
@@ -63,7 +50,7 @@ ClassRequest classRequestOf(const ParsedOptions& options) {
   const int given = (options.has("--levels") ? 1 : 0) + (options.has("--interval") ? 1 : 0) + (options.has("--classes") ? 1 : 0);
   if (given > 1) throw UsageError("give one of --levels, --interval and --classes");
   if (const auto list = options.value("--levels")) {
-    request.levels = levelList(*list);
+    request.levels = numberListAnswer("--levels", *list);
     std::sort(request.levels.begin(), request.levels.end());
     request.levels.erase(std::unique(request.levels.begin(), request.levels.end()), request.levels.end());
   }

@@ -87,7 +87,7 @@ int widthOption(const ParsedOptions& options) {
   return width;
 }
 
-std::string subtitleOf(const GridSaveHeader& h, const std::string& systemName) {
+std::string subtitleOf(const GridSaveHeader& h, const std::string& systemName, const MapUnits& units) {
   std::string projection;
   const std::string meridian = plainNumber(std::fabs(h.centralMeridian), decimalsOfStep(h.centralMeridian)) + "\u00B0W";
   if (h.projectionOption == 1) {
@@ -99,7 +99,8 @@ std::string subtitleOf(const GridSaveHeader& h, const std::string& systemName) {
   } else {
     projection = "plain X Y, no coordinate system";
   }
-  const std::string radius = distinctNumbers({h.searchRadius}).front();
+  std::string radius = distinctNumbers({h.searchRadius}).front();
+  if (units.kind == MapUnits::Kind::kLinear) radius += units.name.empty() ? " m" : " " + units.name;
   std::string estimator;
   if (h.algorithmNumber == 1) estimator = "inverse-distance weighting, search radius " + radius;
   if (h.algorithmNumber == 2) estimator = "inverse-distance-squared weighting, search radius " + radius;
@@ -283,7 +284,7 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
   std::string systemName;
   spec.units = unitsOf(h, spec.northAngle, systemName);
   spec.title = c.title;
-  spec.subtitle = subtitleOf(h, systemName);
+  spec.subtitle = subtitleOf(h, systemName, spec.units);
 
   GridSample sample;
   {

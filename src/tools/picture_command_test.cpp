@@ -234,6 +234,38 @@ TEST(PictureCommand, OneValueEverywhereAndATitleNotInUtf8AreDrawn) {
   EXPECT_EQ(shown.size(), 1u);
 }
 
+#if KARTOVAN_WITH_GDAL
+// Points of a GIS source coloured by a field on the diverging ramp: the
+// largest value in the ramp's red end, the least in its blue end, 0 white.
+TEST(PictureCommand, PointsAreColouredByAFieldOnARampCentredOnZero) {
+  ScratchDirectory dir;
+  const std::string grid = dir.write("g.grd", kGridSave);
+  const std::string residuals = dir.write("r.csv", "x,y,z,residual\n0,0,5,4\n10,10,5,-4\n20,0,5,0\n");
+  const Outcome outcome = run({"picture", grid, "-o", dir / "map.png", "--dpi", "300", "--no-lines", "--points", residuals,
+                               "--point-values", "residual"});
+  ASSERT_EQ(outcome.status, kSucceeded) << outcome.err;
+  const PngPixels pixels = readPng(ScratchDirectory::contentOf(dir / "map.png"));
+  const Corner corner = cornerOf(pixels, classColour(kClasses[0][0]), 300);
+  // The legend runs from -5 to 5 (a round end above the largest |value|).
+  const struct {
+    double column, row, value;
+  } points[] = {{0, 1, 4}, {1, 0, -4}, {2, 1, 0}};
+  for (const auto& p : points) {
+    EXPECT_EQ(pixelAt(pixels, corner.x + (p.column + 0.5) * kCell, corner.y + (p.row + 0.5) * kCell, 300),
+              diverging(p.value / 5).packed())
+        << p.value;
+  }
+  ASSERT_EQ(run({"picture", grid, "-o", dir / "map.pdf", "--points", residuals, "--point-values", "residual"}).status,
+            kSucceeded);
+  const PdfWords words = pdfWordsOf(dir / "map.pdf");
+  EXPECT_NE(words.find("residual"), nullptr);
+  EXPECT_NE(words.find("-5"), nullptr);
+  const Outcome missing = run({"picture", grid, "-o", dir / "map.png", "--points", residuals, "--point-values", "none"});
+  EXPECT_EQ(missing.status, kRunFailed);
+  EXPECT_NE(missing.err.find("none"), std::string::npos) << missing.err;
+}
+#endif
+
 // The default size: a map of more than 2000 pixels a side at the map scale
 // is drawn 2000 pixels wide; --width and --dpi set it instead.
 TEST(PictureCommand, TheDefaultPngFitsAScreenAndWidthSetsTheMap) {
