@@ -40,6 +40,11 @@ _kartovan_tools_options() {
     }'
 }
 
+# Prints the subcommands the program's help lists, one a line.
+_kartovan_tools_subcommands() {
+  "$1" --help 2>/dev/null | awk '/^Subcommands:/ { on = 1; next } on && !/^  [a-z]/ { exit } on { print $1 }'
+}
+
 _kartovan_tools() {
   local program=${COMP_WORDS[0]} cur=${COMP_WORDS[COMP_CWORD]}
   [[ $program == "~/"* ]] && program=$HOME/${program#"~/"}
@@ -47,8 +52,7 @@ _kartovan_tools() {
 
   if ((COMP_CWORD == 1)); then
     local subcommands
-    subcommands=$("$program" --help 2>/dev/null |
-      awk '/^Subcommands:/ { on = 1; next } on && !/^  [a-z]/ { exit } on { print $1 }')
+    subcommands=$(_kartovan_tools_subcommands "$program")
     COMPREPLY=($(compgen -W "$subcommands --help --version" -- "$cur"))
     return
   fi

@@ -1,8 +1,9 @@
 #include "gis/node_grid.h"
 
 #include "contouring/grid_scan.h"
-#include "dialogue/program_error.h"
-#include "dialogue/field_reader.h"
+#include "fields/program_error.h"
+#include "fields/field_reader.h"
+#include "grid_save/node_record_reader.h"
 #include "grid_save/row_layout.h"
 #include "platform/posix_file_system.h"
 
@@ -50,10 +51,11 @@ NodeGrid readNodes(FieldReader& reader) {
   grid.values.assign(size, kNoDataValue);
   grid.computed.assign(size, false);
   const std::vector<int> columns = computedColumns(grid.columns, h.skipFactor);
+  NodeRecordReader nodes(reader);
   for (int row = 0; row < grid.rows; ++row) {
     for (const int column : columns) {
       if (reader.atEnd()) throw GridError("the grid-save file ends before its last node record");
-      const NodeRecord node = readNodeRecord(reader);
+      const NodeRecord node = nodes.read();
       const std::size_t at = static_cast<std::size_t>(row) * grid.columns + column;
       grid.computed[at] = true;
       if (node.count != 0) grid.values[at] = node.value;

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string_view>
 
-#include "dialogue/byte_source.h"
-#include "dialogue/field_reader.h"
+#include "fields/byte_source.h"
+#include "fields/field_reader.h"
 #include "gis/gdal_support.h"
 
 namespace kartovan {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/byte_source.h"
+#include "fields/byte_source.h"
 #include "gis/gdal_support.h"
 #include "support/scratch_directory.h"
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "platform/errno_codes.h"
 #include "platform/file_descriptor.h"
 #include "platform/posix_file_system.h"

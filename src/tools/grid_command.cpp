@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialogue/error_recovery.h"
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "gridding/algorithm_dialogue.h"
 #include "gridding/grid_estimation.h"
 #include "gridding/map_geometry.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan::tools {
 

@@ -1,6 +1,6 @@
 #include "tools/output_options.h"
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "dialogue/run_control.h"
 #include "tools/error_report.h"
 #include "tools/tool_devices.h"

@@ -15,7 +15,7 @@
 #include "contouring/contouring_sequence.h"
 #include "contouring/grid_scan.h"
 #include "dialogue/error_recovery.h"
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 #include "grid_save/grid_save.h"
 #include "grid_save/node_record.h"
 #include "points/control_point_loading.h"

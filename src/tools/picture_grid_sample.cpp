@@ -4,8 +4,9 @@
 #include <optional>
 
 #include "contouring/map_cells.h"
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "grid_save/grid_save.h"
+#include "grid_save/node_record_reader.h"
 #include "grid_save/row_layout.h"
 
 namespace kartovan::tools {
@@ -60,11 +61,12 @@ GridSample sampleGrid(FieldReader& reader, const GridSaveHeader& header, int wid
   std::vector<int> computed;
   for (long node = 0; node < steppedNodes(columns, skip); ++node) computed.push_back(static_cast<int>(node * skip));
   if (hasFinalNode(columns, skip)) computed.push_back(columns - 1);
+  NodeRecordReader records(reader);
   std::size_t nextSample = 0;
   for (int row = 0; row < rows && nextSample < rowAt.size(); ++row) {
     for (MapNode& node : nodes) {
       if (reader.atEnd()) throw ProgramError(error_code::kInputPastEnd);
-      const NodeRecord record = readNodeRecord(reader);
+      const NodeRecord record = records.read();
       const int defined = record.count == 0 ? kUndefinedPosition : kLowestDefinedPosition;
       node = MapNode{record.value, positions ? positions->ofValue(record.value, record.count) : defined};
     }

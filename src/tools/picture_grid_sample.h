@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 #include "dialogue/program_state.h"
 
 namespace kartovan::tools {

@@ -16,10 +16,11 @@ source "$(dirname "$0")/checks.sh"
 GOLDEN="$SOURCE/tests/golden"
 update=${KARTOVAN_GOLDEN_UPDATE:-0}
 
+help=$("$TOOLS" --help)
 has_cairo=no
-"$TOOLS" --help | grep -q '^  picture ' && has_cairo=yes
+grep -q '^  picture ' <<< "$help" && has_cairo=yes
 has_gdal=no
-"$TOOLS" --help | grep -q '^  export ' && has_gdal=yes
+grep -q '^  export ' <<< "$help" && has_gdal=yes
 
 # Keys of a dialogue that grids POINTS into GRID and maps it to MAP:
 # title, no limits, no conversion, then the gridding answers given.

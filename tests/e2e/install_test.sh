@@ -46,13 +46,17 @@ kartovan-tools map tools.grd -o tools.map || fail "kartovan-tools map"
 cmp -s davis.grd tools.grd || fail "the installed programs write different grid-save files"
 cmp -s davis.map tools.map || fail "the installed programs draw different maps"
 
-# The manual pages: found by man under the prefix, rendered without a warning.
+# The manual pages: found by man under the prefix, rendered without a
+# warning, with a NAME line that whatis can index.
 for page in kartovan kartovan-tools; do
   found=$(man -M "$prefix/share/man" -w "$page" 2> /dev/null)
   [[ $found == "$prefix/share/man/man1/$page.1" ]] || fail "man -M finds '$found' for $page"
   MANWIDTH=80 man --warnings=w -l "$prefix/share/man/man1/$page.1" > "$page.txt" 2> "$page.warnings"
   [[ -s $page.warnings ]] && fail "man -l $page.1 warns: $(head -3 "$page.warnings")"
   grep -q "^NAME" "$page.txt" && grep -qE "^ +$page +- " "$page.txt" || fail "$page.1 renders without its NAME line"
+  # The NAME line as whatis and apropos read it.
+  [[ $(lexgrog "$prefix/share/man/man1/$page.1" 2>&1) == *": \"$page - "* ]] ||
+    fail "lexgrog cannot read the NAME line of $page.1: $(lexgrog "$prefix/share/man/man1/$page.1" 2>&1)"
 done
 
 # The completion, in a bash of its own: the function complete names for

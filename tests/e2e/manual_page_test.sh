@@ -3,8 +3,9 @@
 # every subcommand that `kartovan-tools --help` lists has a section whose
 # heading is its usage line, and the options the section describes are
 # exactly those of `kartovan-tools SUBCOMMAND --help` (besides --help,
-# which the page describes once for all). A section for a subcommand the
-# program lacks is allowed only when the build says it left it out.
+# which the page describes once for all). A subcommand the build left out
+# (listed as not built, or refused as built without its library) is not
+# compared.
 SOURCE=$(realpath "$2")
 TOOLS=$(realpath "$3")
 source "$(dirname "$0")/checks.sh"
@@ -35,24 +36,22 @@ page_options() {
     }' | sort -u
 }
 
-# The options of a subcommand's help.
+# The subcommands and options of the help, as the bash completion reads
+# them (one reading of the help's layout; the page's items are read apart).
+source "$SOURCE/completion/kartovan-tools.bash"
 help_options() {
-  "$TOOLS" "$1" --help | awk '
-    /^Options:/ { inside = 1; next }
-    inside && /^  +-/ {
-      label = $0
-      sub(/^ +/, "", label)
-      sub(/  .*/, "", label)
-      n = split(label, words, " ")
-      for (i = 1; i <= n; i++) if (words[i] ~ /^-/) { sub(/,$/, "", words[i]); print words[i] }
-    }' | grep -vx -- --help | sort -u
+  _kartovan_tools_options "$TOOLS" "$1" | cut -d' ' -f1 | tr ',' '\n' | grep -vx -- --help | sort -u
 }
 
 program_help=$("$TOOLS" --help)
-subcommands=$(awk '/^Subcommands:/ { on = 1; next } on && !/^  [a-z]/ { exit } on { print $1 }' <<< "$program_help")
+subcommands=$(_kartovan_tools_subcommands "$TOOLS")
 [[ -n $subcommands ]] || fail "kartovan-tools --help lists no subcommands"
 
 for subcommand in $subcommands; do
+  if grep -qE "^  $subcommand +Not built" <<< "$program_help"; then
+    echo "SKIP: $subcommand is not built here"
+    continue
+  fi
   usage=$("$TOOLS" "$subcommand" --help | sed -n '1s/^Usage: kartovan-tools //p')
   [[ $(page_usage "$subcommand") == "$usage" ]] ||
     fail "$subcommand: the page's heading '$(page_usage "$subcommand")' is not the usage '$usage'"

@@ -1,10 +1,10 @@
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 namespace {

@@ -1,11 +1,11 @@
-#include "dialogue/number_grammar.h"
+#include "fields/number_grammar.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 namespace {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "dialogue/failing_step.h"
+#include "fields/failing_step.h"
 
 namespace kartovan {
 

@@ -1,4 +1,4 @@
-#include "dialogue/checked_real.h"
+#include "fields/checked_real.h"
 
 #include <gtest/gtest.h>
 

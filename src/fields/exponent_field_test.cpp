@@ -1,4 +1,4 @@
-#include "dialogue/exponent_field.h"
+#include "fields/exponent_field.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 #include <cmath>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 

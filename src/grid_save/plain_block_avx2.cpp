@@ -1,6 +1,5 @@
-// Plain records recognized 64 bytes at a time on AVX2: two loads a window.
-// Built for that instruction set alone and run only where the processor
-// has it.
+// The plain block kernel on AVX2: two loads a window. Built for that
+// instruction set alone and run only where the processor has it.
 #if defined(__x86_64__)
 
 #include <immintrin.h>
@@ -9,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dialogue/plain_record.h"
+#include "grid_save/plain_block_kernel.h"
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
@@ -20,7 +19,7 @@
 
 // After the target region opens, so that the tests are compiled for AVX2
 // with the classification.
-#include "dialogue/plain_block.h"
+#include "grid_save/plain_block.h"
 
 namespace kartovan {
 

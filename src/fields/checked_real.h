@@ -4,8 +4,8 @@
 // range is checked after each one.
 #pragma once
 
-#include "dialogue/program_error.h"
-#include "dialogue/real.h"
+#include "fields/program_error.h"
+#include "fields/real.h"
 
 namespace kartovan {
 

@@ -1,4 +1,4 @@
-#include "dialogue/free_format.h"
+#include "fields/free_format.h"
 
 #include <array>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dialogue/significant_digits.h"
+#include "fields/significant_digits.h"
 
 namespace kartovan {
 

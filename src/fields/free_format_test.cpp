@@ -1,4 +1,4 @@
-#include "dialogue/free_format.h"
+#include "fields/free_format.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "dialogue/recording_channel.h"
-#include "dialogue/significant_digits.h"
+#include "fields/significant_digits.h"
 
 namespace kartovan {
 namespace {

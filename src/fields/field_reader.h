@@ -15,9 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/byte_source.h"
-#include "dialogue/plain_record.h"
-#include "dialogue/real.h"
+#include "fields/byte_source.h"
+#include "fields/real.h"
 
 namespace kartovan {
 
@@ -58,33 +57,30 @@ class FieldReader {
 
   static constexpr std::size_t kLongestHeaderLine = std::size_t{64} * 1024;
 
-  // A record of a real and an integer in the plain form of the grid-save
-  // writer (dialogue/plain_record.h), read straight from the source's
-  // buffer with the values readNumber and readInteger would give. False,
-  // with nothing read, when the next bytes are in any other form (or the
-  // file has ended): the caller then reads the two fields.
-  bool readPlainRecord(Real& number, Integer& integer);
-  // Up to `count` such records at once (at most kPlainRecordsAtOnce), as
-  // many calls of readPlainRecord
-  // would read them (the i-th record's bytes in lengths[i]); returns how
-  // many, stopping before the first record in another form or that lies
-  // beyond the bytes the source holds after its first record.
-  std::size_t readPlainRecords(std::size_t count, Real* numbers, Integer* integers, std::uint32_t* lengths);
-  // The most records readPlainRecords reads in one call.
-  static constexpr std::size_t kPlainRecordsAtOnce = 256;
-  // Passes over up to `count` plain records; returns how many, stopping
-  // before the first one in another form.
-  std::size_t skipPlainRecords(std::size_t count);
+  // For a caller that recognizes a form of its own in the bytes (the
+  // grid-save records): the bytes from the read position, at least
+  // `wanted` of them (at most kLongestLook), straight from the source's
+  // buffer; at the end of the file the bytes left, then kLongestLook zeros.
+  // Empty when the source does not hold them in memory or the reader holds
+  // state of its own (empty fields pending). The first look passes a byte
+  // order mark at the start of the file.
+  std::string_view look(std::size_t wanted);
+  // Passes `bytes` bytes of those look() gave.
+  void pass(std::size_t bytes) {
+    current_ = kNotLookedAt;
+    passed_ = bytes;
+    advancePassed();
+  }
+  static constexpr std::size_t kLongestLook = 64;
 
-  // The source's offset of the read position, where a record the plain
-  // path may read begins; none when the source gives no offsets or the
-  // reader holds state of its own (the start of the file not yet passed,
-  // empty fields pending).
-  std::optional<std::uint64_t> recordOffset();
-  // Moves to an offset recordOffset() gave while reading the same bytes:
-  // the reader then reads on as if it had read its way there. False, with
+  // The source's offset of the read position; none when the source gives
+  // no offsets or the reader holds state of its own (the start of the
+  // file not yet passed, empty fields pending).
+  std::optional<std::uint64_t> offset();
+  // Moves to an offset offset() gave while reading the same bytes: the
+  // reader then reads on as if it had read its way there. False, with
   // nothing changed, when the reader or the source cannot.
-  bool seekToRecord(std::uint64_t offset);
+  bool seek(std::uint64_t offset);
 
  private:
   // Within one public call the bytes are looked at through the source at
@@ -115,16 +111,6 @@ class FieldReader {
   // or 0 when the line there is no header line.
   std::size_t headerLineLength();
 
-  // The bytes from the read position, at least `wanted` of them (the end of
-  // the file padded with zeros, in tail_); empty when the source does not
-  // hold them in memory.
-  std::string_view plainWindow(std::size_t wanted);
-  bool readyForPlainRecords();
-  // The record's real; an exponent form is converted once for a run of
-  // equal ones.
-  Real plainReal(const char* bytes, const PlainRecord& record);
-  void passPlain(std::size_t bytes);
-
   static constexpr int kEnd = -1;
   static constexpr int kEndOfFileMark = 0x1A;
   static constexpr int kNotLookedAt = -2;
@@ -136,18 +122,8 @@ class FieldReader {
   bool startPassed_ = false;
   // Empty numeric fields the end-of-data test passed on its way.
   std::size_t emptyFieldsAhead_ = 0;
-  // The last few bytes of the file, padded with zeros.
-  char tail_[kPlainBlockWindow + kPlainRecordWindow] = {};
-  // The last real of a plain record that needed the general conversion
-  // (an exponent form such as 1E+32, which undefined nodes all share).
-  char lastRealText_[kPlainRecordWindow] = {};
-  std::size_t lastRealLength_ = 0;
-  Real lastReal_ = 0;
-  // The run of plain records being read: each one's positions and start.
-  PlainRecord plainRecords_[kPlainRecordsAtOnce];
-  std::uint32_t plainStarts_[kPlainRecordsAtOnce];
-  // The shape of the last plain record recognized.
-  PlainShape plainShape_;
+  // The last bytes of the file, padded with zeros.
+  char tail_[2 * kLongestLook] = {};
 };
 
 }  // namespace kartovan

@@ -1,4 +1,4 @@
-#include "dialogue/significant_digits.h"
+#include "fields/significant_digits.h"
 
 #include <bit>
 #include <cmath>

@@ -1,12 +1,11 @@
-#include "dialogue/plain_record.h"
+#include "grid_save/plain_record.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "dialogue/number_grammar.h"
-#include "dialogue/plain_block.h"
+#include "fields/number_grammar.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -67,56 +66,7 @@ bool atMostOne(unsigned bits) { return (bits & (bits - 1)) == 0; }
 unsigned below(unsigned position) { return (1u << position) - 1; }
 unsigned digitValue(const char* bytes, unsigned at) { return static_cast<unsigned>(bytes[at] - '0'); }
 
-#if defined(__SSE2__)
-// The classes of 16 bytes, in the low 16 bits of each mask.
-[[gnu::always_inline]] inline BlockClasses classifySixteen(const char* bytes) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const auto bits = [](__m128i m) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
-  const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('-'));
-  const __m128i realChar = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8('9' - '-')), offset);
-  return BlockClasses{bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))), bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                      bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))), bits(realChar)};
-}
-
-struct BaselineBlock {
-  [[gnu::always_inline]] static BlockClasses classify(const char* bytes) {
-    const BlockClasses a = classifySixteen(bytes);
-    const BlockClasses b = classifySixteen(bytes + 16);
-    const BlockClasses c = classifySixteen(bytes + 32);
-    const BlockClasses d = classifySixteen(bytes + 48);
-    const auto join = [](std::uint64_t w, std::uint64_t x, std::uint64_t y, std::uint64_t z) {
-      return w | (x << 16) | (y << 32) | (z << 48);
-    };
-    return BlockClasses{join(a.cr, b.cr, c.cr, d.cr), join(a.lf, b.lf, c.lf, d.lf),
-                        join(a.comma, b.comma, c.comma, d.comma), join(a.realChar, b.realChar, c.realChar, d.realChar)};
-  }
-};
-#else
-struct BaselineBlock {
-  [[gnu::always_inline]] static BlockClasses classify(const char* bytes) {
-    BlockClasses c{};
-    for (unsigned i = 0; i < kPlainBlockWindow; ++i) {
-      const std::uint64_t bit = std::uint64_t{1} << i;
-      const char b = bytes[i];
-      if (b == '\r') c.cr |= bit;
-      if (b == '\n') c.lf |= bit;
-      if (b == ',') c.comma |= bit;
-      if (b >= '-' && b <= '9') c.realChar |= bit;
-    }
-    return c;
-  }
-};
-#endif
-
 }  // namespace
-
-std::size_t recognizePlainBlock(const char* bytes, std::size_t limit, std::size_t& length) {
-#if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return recognizePlainBlockAvx2(bytes, limit, length);
-#endif
-  return recognizePlainBlockWith<BaselineBlock>(bytes, limit, length);
-}
 
 PlainRecord recognizePlainRecord(const char* bytes) {
   const ByteClasses c = classify(bytes);

@@ -1,4 +1,4 @@
-#include "dialogue/number_grammar.h"
+#include "fields/number_grammar.h"
 
 #include <cfloat>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 

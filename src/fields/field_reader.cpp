@@ -1,12 +1,11 @@
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "dialogue/number_grammar.h"
-#include "dialogue/plain_record.h"
-#include "dialogue/program_error.h"
+#include "fields/number_grammar.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 
@@ -259,138 +258,30 @@ std::string FieldReader::readText() {
   return field;
 }
 
-std::string_view FieldReader::plainWindow(std::size_t wanted) {
+std::string_view FieldReader::look(std::size_t wanted) {
+  if (!startPassed_) {
+    skipStartOfFile();
+    advancePassed();
+  }
+  if (emptyFieldsAhead_ > 0) return {};
   std::string_view bytes = source_.buffered();
   if (bytes.size() >= wanted) return bytes;
   source_.peek(wanted - 1);
   bytes = source_.buffered();
   if (bytes.size() >= wanted) return bytes;
   // Fewer bytes held: the end of the file, or a source that holds none.
-  if (bytes.size() >= kPlainBlockWindow || source_.peek(bytes.size()) != kEnd) return {};
+  if (bytes.size() >= kLongestLook || source_.peek(bytes.size()) != kEnd) return {};
   std::memset(tail_, 0, sizeof tail_);
   if (!bytes.empty()) std::memcpy(tail_, bytes.data(), bytes.size());
   return std::string_view(tail_, sizeof tail_);
 }
 
-void FieldReader::passPlain(std::size_t bytes) {
-  current_ = kNotLookedAt;
-  passed_ = bytes;
-  advancePassed();
-}
-
-// The plain path reads past the start of the file (a byte order mark there
-// is passed first) and not while empty fields that the end-of-data test
-// passed are still to be read.
-bool FieldReader::readyForPlainRecords() {
-  if (!startPassed_) {
-    skipStartOfFile();
-    advancePassed();
-  }
-  return emptyFieldsAhead_ == 0;
-}
-
-Real FieldReader::plainReal(const char* bytes, const PlainRecord& record) {
-  if (record.mantissaEnd == record.comma) return plainRecordReal(bytes, record);  // no exponent
-  const std::string_view realText(bytes, record.comma);
-  if (realText == std::string_view(lastRealText_, lastRealLength_)) return lastReal_;
-  lastReal_ = plainRecordReal(bytes, record);
-  std::memcpy(lastRealText_, realText.data(), realText.size());
-  lastRealLength_ = realText.size();
-  return lastReal_;
-}
-
-bool FieldReader::readPlainRecord(Real& number, Integer& integer) {
-  std::uint32_t length = 0;
-  return readPlainRecords(1, &number, &integer, &length) == 1;
-}
-
-std::size_t FieldReader::readPlainRecords(std::size_t count, Real* numbers, Integer* integers,
-                                          std::uint32_t* lengths) {
-  if (count == 0 || !readyForPlainRecords()) return 0;
-  const std::string_view bytes = plainWindow(kPlainRecordWindow);
-  if (bytes.empty()) return 0;
-  // The records after the first are read while their window lies within
-  // the bytes held, so that only the first may make the source read. All
-  // are recognized first, then converted: the conversions do not wait for
-  // one another.
-  std::size_t at = 0;
-  std::size_t read = 0;
-  PlainRecord* const records = plainRecords_;
-  std::uint32_t* const starts = plainStarts_;
-  count = std::min(count, kPlainRecordsAtOnce);
-  while (read < count && bytes.size() - at >= kPlainRecordWindow) {
-    // Records of the shape of the one before are plain without a second
-    // look at their form.
-    PlainRecord plain;
-    if (plainShape_.matches(bytes.data() + at)) {
-      plain = plainShape_.record();
-    } else {
-      plain = recognizePlainRecord(bytes.data() + at);
-      if (plain.length == 0) break;
-      plainShape_ = PlainShape(bytes.data() + at, plain);
-    }
-    records[read] = plain;
-    starts[read] = static_cast<std::uint32_t>(at);
-    at += plain.length;
-    ++read;
-  }
-  for (std::size_t i = 0; i < read; ++i) {
-    const char* const record = bytes.data() + starts[i];
-    numbers[i] = plainReal(record, records[i]);
-    integers[i] = plainRecordInteger(record, records[i]);
-    lengths[i] = static_cast<std::uint32_t>(records[i].length);
-  }
-  if (at > 0) passPlain(at);
-  return read;
-}
-
-std::size_t FieldReader::skipPlainRecords(std::size_t count) {
-  if (!readyForPlainRecords()) return 0;
-  std::size_t skipped = 0;
-  while (skipped < count) {
-    const std::string_view bytes = plainWindow(kPlainBlockWindow);
-    if (bytes.empty()) break;
-    const char* const first = bytes.data();
-    const char* const end = first + bytes.size();
-    const char* at = first;
-    bool other = false;  // a record in another form ends the passing
-    // Blocks of records while a block's window stays within the bytes
-    // held, then records one by one while a record's window does.
-    while (skipped < count && end - at >= static_cast<std::ptrdiff_t>(kPlainBlockWindow)) {
-      std::size_t length = 0;
-      const std::size_t records = recognizePlainBlock(at, count - skipped, length);
-      if (records == 0) break;
-      at += length;
-      skipped += records;
-    }
-    while (skipped < count && end - at >= static_cast<std::ptrdiff_t>(kPlainRecordWindow)) {
-      const PlainRecord record = recognizePlainRecord(at);
-      if (record.length == 0) {
-        other = true;
-        break;
-      }
-      at += record.length;
-      ++skipped;
-      // Back to blocks as soon as the block test may pass again.
-      if (end - at >= static_cast<std::ptrdiff_t>(kPlainBlockWindow)) {
-        std::size_t length = 0;
-        const std::size_t records = recognizePlainBlock(at, count - skipped, length);
-        at += length;
-        skipped += records;
-      }
-    }
-    passPlain(static_cast<std::size_t>(at - first));
-    if (other || at == first) break;
-  }
-  return skipped;
-}
-
-std::optional<std::uint64_t> FieldReader::recordOffset() {
+std::optional<std::uint64_t> FieldReader::offset() {
   if (!startPassed_ || emptyFieldsAhead_ > 0) return std::nullopt;
   return source_.offset();
 }
 
-bool FieldReader::seekToRecord(std::uint64_t offset) {
+bool FieldReader::seek(std::uint64_t offset) {
   if (!startPassed_ || emptyFieldsAhead_ > 0) return false;
   current_ = kNotLookedAt;
   return source_.seek(offset);

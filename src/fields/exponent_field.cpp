@@ -1,8 +1,8 @@
-#include "dialogue/exponent_field.h"
+#include "fields/exponent_field.h"
 
 #include <cmath>
 
-#include "dialogue/significant_digits.h"
+#include "fields/significant_digits.h"
 
 namespace kartovan {
 

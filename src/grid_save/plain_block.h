@@ -1,15 +1,15 @@
-// Recognizing plain records (dialogue/plain_record.h) 64 bytes at a time:
+// The body of every plain block kernel (grid_save/plain_block_kernel.h):
 // the bytes' classes as one bit per byte, and the tests on those bits,
 // written once over the classification (Block::classify), which each
-// instruction set supplies. A file of such an instruction set includes this
-// inside its target region.
+// instruction set supplies. A kernel's file includes this inside its
+// target region.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
-#include "dialogue/plain_record.h"
+#include "grid_save/plain_block_kernel.h"
 
 namespace kartovan {
 
@@ -85,9 +85,5 @@ std::size_t recognizePlainBlockWith(const char* bytes, std::size_t limit, std::s
   length = lastLineFeed + 1;
   return count;
 }
-
-#if defined(__x86_64__)
-std::size_t recognizePlainBlockAvx2(const char* bytes, std::size_t limit, std::size_t& length);
-#endif
 
 }  // namespace kartovan

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan {
 
@@ -52,17 +52,6 @@ class PlainShape {
   PlainRecord record_;
   char pattern_[16] = {};  // each digit as '0', every other byte itself
 };
-
-// Bytes a block recognition looks at.
-inline constexpr std::size_t kPlainBlockWindow = 64;
-
-// Plain records one after another from `bytes` (the start of a record, with
-// kPlainBlockWindow bytes readable), recognized as a block: every record
-// that ends within the window, when each is a plain record without an
-// exponent and there are no more than `limit` of them. Returns how many
-// and sets `length` to their bytes; 0 when the block does not qualify (the
-// records are then recognized one by one).
-std::size_t recognizePlainBlock(const char* bytes, std::size_t limit, std::size_t& length);
 
 // The record's real, as a numeric field of those bytes gives it.
 Real plainRecordReal(const char* bytes, PlainRecord record);
