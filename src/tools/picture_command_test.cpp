@@ -235,6 +235,32 @@ TEST(PictureCommand, OneValueEverywhereAndATitleNotInUtf8AreDrawn) {
 }
 
 #if KARTOVAN_WITH_GDAL
+// With --interval every fifth multiple is an index line, stroked heavier;
+// the map's own levels have none.
+TEST(PictureCommand, IndexLinesAreHeavierWhereAnIntervalIsGiven) {
+  ScratchDirectory dir;
+  std::string nodes;
+  for (int r = 0; r < 10; ++r) {
+    for (int c = 0; c < 10; ++c) nodes += std::to_string(c * 10 + r) + ",1\r\n";
+  }
+  const std::string grid = dir.write("g.grd", "\"Ramp\"\r\n0,90,0,90,0,99,100,0,0,0,0,0,0,10,0,10,1,2,50,0,10,10\r\n" + nodes + "\x1A");
+  const auto strokes = [&](std::vector<std::string> extra) {
+    std::vector<std::string> arguments{"picture", grid, "-o", dir / "map.svg"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    EXPECT_EQ(run(arguments).status, kSucceeded);
+    const std::string svg = ScratchDirectory::contentOf(dir / "map.svg");
+    std::map<std::string, int> widths;
+    for (std::size_t at = 0; (at = svg.find("stroke-width:", at)) != std::string::npos; ++at) {
+      ++widths[svg.substr(at + 13, svg.find_first_of(";\"", at) - at - 13)];
+    }
+    return widths;
+  };
+  // Z from 0 to 99 every 2: lines at 2, 4, ... 98, index lines at 10, 20, ... 90.
+  EXPECT_EQ(strokes({"--interval", "2"})["1.1"], 9);
+  EXPECT_EQ(strokes({})["1.1"], 0);
+  EXPECT_EQ(strokes({"--levels", "10,20,30"})["1.1"], 0);
+}
+
 // Points of a GIS source coloured by a field on the diverging ramp: the
 // largest value in the ramp's red end, the least in its blue end, 0 white.
 TEST(PictureCommand, PointsAreColouredByAFieldOnARampCentredOnZero) {
