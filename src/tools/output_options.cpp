@@ -19,11 +19,18 @@ std::string outputPathFor(const ParsedOptions& options, const std::string& input
   return *output;
 }
 
-void finishOutputs(ToolRun& run, const CommandContext& context) {
+void finishOutputs(ToolRun& run, const CommandContext& context,
+                   const std::function<void(const OutputFile&)>& beforeCommit) {
   run.terminal.endProgress();
   // A signal that came after the last row still means the run was stopped.
   throwIfInterrupted();
   try {
+    if (beforeCommit) {
+      if (OutputFile* first = run.fileSystem.firstOutput()) {
+        first->close();
+        beforeCommit(*first);
+      }
+    }
     run.fileSystem.commitOutputs();
   } catch (const ProgramError& error) {
     throw RunFailure(context.outputPath + ": " + describeProgramError(error));

@@ -25,7 +25,8 @@
 #include "tools/picture_classes.h"
 #include "tools/picture_grid_sample.h"
 #include "tools/picture_output.h"
-#include "tools/point_source.h"
+#include "tools/crs_file.h"
+#include "tools/point_reading.h"
 #include "tools/tool_devices.h"
 #include "tools/tool_errors.h"
 #if KARTOVAN_WITH_GDAL
@@ -37,10 +38,9 @@ namespace kartovan::tools {
 
 namespace {
 
-const OptionSpec kPictureOptions[] = {
+constexpr OptionSpec kPictureOptions[] = {
     kOutputOption,
-    {"--points", "", 1, "FILE", "points to post: a control point file (converted as the grid was) or a GIS source",
-     "none"},
+    {"--points", "", 1, "FILE", "the points to post as dots, read as grid read them (the same options)", "none"},
     {"--point-values", "", 1, "FIELD", "colour each point by this field on a ramp centred on 0 (z: its Z)", "black dots"},
     {"--labels", "", 1, "FIELD", "label each point with this numeric field (z: its Z)", "none"},
     {"--levels", "", 1, "Z1,Z2,...", "classes and contour lines at these values", "the map's 21 classes"},
@@ -52,8 +52,11 @@ const OptionSpec kPictureOptions[] = {
      "the map scale, at most 2000 pixels a side"},
     {"--no-lines", "", 0, "", "leave out the contour lines", "lines at the class bounds, with GDAL"},
 };
+constexpr auto kPictureAndPointOptions = withPointReadingOptions(kPictureOptions);
 
 constexpr std::string_view kPictureDetails =
+    "--points reads its file as grid reads POINTS: a control point file or a GIS\n"
+    "source, with the same field, layer and coordinate system options.\n"
     "The grid's cells in the colours of their classes, inside a frame with ticks\n"
     "in the grid's units on all four sides, the title above, the projection and\n"
     "estimator under it, a colour legend with the class bounds and the colour of\n"
@@ -108,10 +111,12 @@ std::string subtitleOf(const GridSaveHeader& h, const std::string& systemName, c
   return estimator.empty() ? projection : projection + " \u00B7 " + estimator;
 }
 
-MapUnits unitsOf([[maybe_unused]] const GridSaveHeader& h, std::optional<double>& northAngle, std::string& systemName) {
+// The grid's units from its projection option or its CRS file (`system`, WKT).
+MapUnits unitsOf([[maybe_unused]] const GridSaveHeader& h, [[maybe_unused]] const std::string& system,
+                 std::optional<double>& northAngle, std::string& systemName) {
   MapUnits units;
 #if KARTOVAN_WITH_GDAL
-  const GridMapUnits grid = gridMapUnits(h);
+  const GridMapUnits grid = gridMapUnits(h, isProjectionOption(h.projectionOption) ? "" : system);
   if (!grid.known) return units;
   units.kind = grid.geographic ? MapUnits::Kind::kDegrees : MapUnits::Kind::kLinear;
   units.metresPerUnit = grid.metresPerUnit;
@@ -139,29 +144,32 @@ struct LoadedPoints {
   std::vector<double> values;
 };
 
-// The points of a control point file or a GIS source, the Z taken from
-// `field` of a GIS source ("z" or empty: its Z), converted by the grid's
-// projection when it has one, so they stand where gridding put them.
-LoadedPoints loadPoints(Session& session, const ParsedOptions& options, const std::string& path, const std::string& field) {
+// The points as grid read them (tools/point_reading.h), at most the first
+// 1000 accepted, their Z taken from `field` ("z" or empty: the reading's
+// own Z); converted by the grid's projection when it has one, or carried
+// into the grid's coordinate system (its CRS file), so they stand where
+// gridding put them.
+LoadedPoints loadPoints(Session& session, const ParsedOptions& options, const std::string& path,
+                        const std::string& gridSystem, const std::string& field) {
   ProgramState& state = session.state;
   state.minimumX = state.minimumY = -std::numeric_limits<Real>::max();
   state.maximumX = state.maximumY = std::numeric_limits<Real>::max();
   state.acceptedCount = 0;
-  const bool projected = isProjectionOption(state.contouring.header.projectionOption);
-  PointSource source = pointSourceFor(options, path);
-  if (source.throughGdal) {
-    source.zField = field == "z" ? "" : field;
-    loadPointSource(state, path, source, projected);
-  } else {
-    if (!field.empty() && field != "z") throw UsageError(path + ": a control point file has only X, Y and Z; use the field z");
-    const std::unique_ptr<InputFile> file = session.devices.fileSystem.openForReading(path);
-    FieldReader reader(*file);
-    loadControlPoints(state, reader);
-    file->close();
+  PointReading reading = pointReadingFor(options, path);
+  if (!field.empty() && field != "z") {
+    if (!reading.source.throughGdal) throw UsageError(path + ": a control point file has only X, Y and Z; use the field z");
+    reading.source.zField = field;
   }
-  if (projected) {
-    state.projectionOption = state.contouring.header.projectionOption;
-    state.centralMeridian = state.contouring.header.centralMeridian;
+  const GridSaveHeader& header = state.contouring.header;
+  if (isProjectionOption(header.projectionOption)) {
+    reading.projectionOption = header.projectionOption;
+  } else {
+    reading.gridSystem = gridSystem;
+  }
+  readPoints(session, path, reading);
+  if (reading.projectionOption != 0) {
+    state.projectionOption = header.projectionOption;
+    state.centralMeridian = header.centralMeridian;
     projectControlPoints(session);
   }
   LoadedPoints points;
@@ -173,10 +181,10 @@ LoadedPoints loadPoints(Session& session, const ParsedOptions& options, const st
 }
 
 std::vector<PicturePoint> picturePoints(Session& session, const ParsedOptions& options, const std::string& path,
-                                        std::optional<LegendSpec>& legend) {
+                                        const std::string& gridSystem, std::optional<LegendSpec>& legend) {
   const std::string valueField = options.value("--point-values").value_or("");
   const std::string labelField = options.value("--labels").value_or("");
-  const LoadedPoints loaded = loadPoints(session, options, path, valueField);
+  const LoadedPoints loaded = loadPoints(session, options, path, gridSystem, valueField);
   std::vector<PicturePoint> points;
   for (const MapPoint& at : loaded.at) points.push_back(PicturePoint{at, std::nullopt, ""});
   if (!valueField.empty()) {
@@ -195,7 +203,7 @@ std::vector<PicturePoint> picturePoints(Session& session, const ParsedOptions& o
     for (std::size_t i = 0; i < points.size(); ++i) points[i].fill = diverging(loaded.values[i] / end).packed();
   }
   if (!labelField.empty()) {
-    const LoadedPoints labels = labelField == valueField ? loaded : loadPoints(session, options, path, labelField);
+    const LoadedPoints labels = labelField == valueField ? loaded : loadPoints(session, options, path, gridSystem, labelField);
     if (labels.at.size() != loaded.at.size()) {
       throw RunFailure(path + ": --labels: the field " + labelField + " has no number at every point");
     }
@@ -241,6 +249,13 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
   const double dpi = dotsPerInchOf(options);
   const int width = widthOption(options);
   const ClassRequest request = classRequestOf(options);
+  if (!options.has("--points")) {
+    std::vector<std::string_view> pointOptions{"--point-values", "--labels"};
+    for (const OptionSpec& option : kPointReadingOptions) pointOptions.push_back(option.name);
+    for (const std::string_view name : pointOptions) {
+      if (options.has(name)) throw UsageError(std::string(name) + " belongs to --points FILE");
+    }
+  }
 
   ToolRun run(false);
   Session& session = run.session;
@@ -282,7 +297,8 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
   spec.mapHeight = heightPixels / pixelsPerPoint;
 
   std::string systemName;
-  spec.units = unitsOf(h, spec.northAngle, systemName);
+  const std::string gridSystem = coordinateSystemOfGrid(grid, *context.err, "kartovan-tools picture");
+  spec.units = unitsOf(h, gridSystem, spec.northAngle, systemName);
   spec.title = c.title;
   spec.subtitle = subtitleOf(h, systemName, spec.units);
 
@@ -324,10 +340,8 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
 
   if (const std::optional<std::string> points = options.value("--points")) {
     context.inputPath = *points;
-    content.points = picturePoints(session, options, *points, spec.pointValues);
+    content.points = picturePoints(session, options, *points, gridSystem, spec.pointValues);
     context.inputPath = grid;
-  } else if (options.has("--point-values") || options.has("--labels")) {
-    throw UsageError("--point-values and --labels need --points");
   }
 
   if (format == DocumentFormat::kPng) {
@@ -347,7 +361,7 @@ const Command& pictureCommand() {
       "GRID -o OUT.png|OUT.svg|OUT.pdf [--points FILE [--point-values FIELD] [--labels FIELD]] "
       "[--levels Z1,... | --interval Z | --classes quantile[:N]] [--dpi N] [--width N] [--no-lines]",
       "Draw a grid-save file as a map figure: colour classes, frame, legend, contour lines",
-      kPictureOptions, 1, runPicture, kPictureDetails};
+      kPictureAndPointOptions, 1, runPicture, kPictureDetails};
   return command;
 }
 

@@ -391,7 +391,7 @@ TEST(PictureCommand, RefusalsNameWhatIsWrong) {
       {{"picture", grid, "-o", dir / "map.png", "--classes", "equal"}, kUsageError, "--classes"},
       {{"picture", grid, "-o", dir / "map.png", "--classes", "quantile:1"}, kUsageError, "from 2 to 100"},
       {{"picture", grid, "-o", dir / "map.png", "--width", "5"}, kUsageError, "--width: '5'"},
-      {{"picture", grid, "-o", dir / "map.png", "--labels", "z"}, kUsageError, "need --points"},
+      {{"picture", grid, "-o", dir / "map.png", "--labels", "z"}, kUsageError, "--labels belongs to --points FILE"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = run(c.arguments);

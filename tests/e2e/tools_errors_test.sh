@@ -124,9 +124,19 @@ run --version
 [[ $status == 0 && $(cat out.txt) == "kartovan-tools 2.0" ]] || fail "--version: $(cat out.txt)"
 
 # The progress line: on a terminal (a pseudo-terminal made by script), never
-# into a file.
+# into a file, where the run ends with its summary line alone (none with --quiet).
 run grid points.xyz -o quiet.grd
+[[ $errors == "kartovan-tools grid: points.xyz: read 52, accepted 52, header lines 0, missing 0, outside the limits 0, beyond the cap 0" ]] ||
+  fail "a run into a file wrote more than its summary to standard error: $errors"
+run grid points.xyz -o quiet.grd --quiet
 [[ -z $errors ]] || fail "a quiet run wrote to standard error: $errors"
+# The summary counts every way a point is not gridded: a header line, a
+# missing value, the limits, the 1000-point cap (one point left unread).
+cities=$SOURCE/examples/us_cities_lat_lon_pop_1005.txt
+{ echo "lat lon pop"; head -20 "$cities"; echo "40 NA 5"; tail -n +21 "$cities"; } > cities.txt
+run grid cities.txt -o cities.grd --limits 25 -125 50 -65 --projection utm --central-meridian -99
+[[ $(tail -1 <<< "$errors") == "kartovan-tools grid: cities.txt: read 1005, accepted 1000, header lines 1, missing 1, outside the limits 4, beyond the cap 1" ]] ||
+  fail "the summary of the cities: $errors"
 script -qec "$TOOLS grid points.xyz -o shown.grd" /dev/null > typescript
 grep -qaF "Row 49  of 49 done--time now is" typescript || fail "no progress line on a terminal"
 cmp -s shown.grd good.grd || fail "the grid with the progress line differs"

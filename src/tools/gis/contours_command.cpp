@@ -15,7 +15,7 @@ const OptionSpec kContoursOptions[] = {
     {"--bands", "", 0, "", "filled polygons between levels, one per class", "lines"},
     {"--format", "", 1, "DRIVER", "a GDAL vector driver: GPKG, GeoJSON, ESRI Shapefile, DXF...", "from OUT's extension"},
     {"--crs", "", 1, "DEFINITION", "the coordinate system, as GDAL reads it (EPSG:32632, WKT, PROJ)",
-     "the grid's projection; none for X Y Z"},
+     "the grid's CRS file, or its projection; none for X Y Z"},
 };
 
 constexpr std::string_view kContoursDetails =
@@ -27,7 +27,9 @@ constexpr std::string_view kContoursDetails =
     "\"level_max\". Lines and bands stop at the outer nodes. The format follows OUT's\n"
     "extension (.gpkg, .geojson, .shp, .dxf, .kml) unless --format names a driver;\n"
     "where a format keeps no fields (DXF) a line's level is its Z. The coordinate\n"
-    "system is the one export writes.\n";
+    "system is the one export writes; GeoJSON is written as RFC 7946 has it, in\n"
+    "WGS 84 longitude and latitude, and a GeoPackage of a grid without one is in the\n"
+    "undefined Cartesian system.\n";
 
 void runContours(const ParsedOptions& options, CommandContext& context) {
   const std::string& grid = options.operands[0];
@@ -35,7 +37,7 @@ void runContours(const ParsedOptions& options, CommandContext& context) {
   request.output.destination = outputPathFor(options, grid, context);
   outputDriverFor(options, request.output.destination, DatasetKind::kVector);
   request.output.format = options.value("--format").value_or("");
-  request.output.coordinateSystem = coordinateSystemOption(options);
+  request.output.coordinateSystem = outputCoordinateSystem(options, grid, context, "kartovan-tools contours");
   if (options.has("--levels") && options.has("--interval")) throw UsageError("give --levels or --interval, not both");
   if (const auto list = options.value("--levels")) request.levels = numberListAnswer("--levels", *list);
   if (const auto interval = options.value("--interval")) {
@@ -43,7 +45,12 @@ void runContours(const ParsedOptions& options, CommandContext& context) {
     if (!(*request.interval > 0)) refuseAnswer("--interval", *interval, "the interval must be above 0");
   }
   request.bands = options.has("--bands");
-  runGisWork(grid, [&] { exportContours(readNodeGrid(grid), request); });
+  runGisWork(grid, [&] {
+    const NodeGrid nodes = readNodeGrid(grid);
+    exportContours(nodes, request);
+    warnOfLostCoordinateSystem(request.output.destination, nodes, request.output.coordinateSystem, context,
+                               "kartovan-tools contours");
+  });
 }
 
 }  // namespace
