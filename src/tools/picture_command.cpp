@@ -104,6 +104,7 @@ std::string subtitleOf(const GridSaveHeader& h, const std::string& systemName, c
   }
   std::string radius = distinctNumbers({h.searchRadius}).front();
   if (units.kind == MapUnits::Kind::kLinear) radius += units.name.empty() ? " m" : " " + units.name;
+  if (units.kind == MapUnits::Kind::kDegrees) radius += "\u00B0";
   std::string estimator;
   if (h.algorithmNumber == 1) estimator = "inverse-distance weighting, search radius " + radius;
   if (h.algorithmNumber == 2) estimator = "inverse-distance-squared weighting, search radius " + radius;

@@ -16,6 +16,7 @@
 #include "support/png_pixels.h"
 #include "support/scratch_directory.h"
 #include "tools/command_table.h"
+#include "tools/crs_file.h"
 #include "tools/exit_status.h"
 
 namespace kartovan::tools {
@@ -147,6 +148,10 @@ TEST(PictureCommand, EveryLabelIsInsideThePictureAndNoneOverlaps) {
   std::snprintf(header, sizeof header, "%.9g,%.9g,%.9g,%.9g,10,90,1000,1,-99,0,0,0,0,20,0,30,1,1,500,0,10,10",
                 centre.x, centre.x + 2900, centre.y, centre.y + 1900);
   const std::string utm = dir.write("utm.grd", "\"UTM map\"\r\n" + std::string(header) + "\r\n" + nodes + "\x1A");
+  // Degrees of longitude and latitude, the system in the grid's CRS file.
+  const std::string geographic =
+      dir.write("geo.grd", "\"Geo\"\r\n8,10.9,48,49.9,10,90,2,0,0,0,0,0,0,20,0,30,1,2,0.5,0,10,10\r\n" + nodes + "\x1A");
+  writeCrsFile(geographic, geographic, "EPSG:4326");
   const std::string points = dir.write("p.xyz", "1000 1000 12.5\r\n150 120 -3\r\n1500 900 40\r\n1510 905 41\r\n");
   const struct {
     std::string grid;
@@ -155,6 +160,7 @@ TEST(PictureCommand, EveryLabelIsInsideThePictureAndNoneOverlaps) {
   } cases[] = {
       {plain, {}, {"Plain", "map", "undefined", "Z"}},
       {utm, {}, {"UTM", "N", "km"}},
+      {geographic, {}, {"9\u00B0E", "49.0\u00B0N", "N", "km"}},
       {plain, {"--interval", "10"}, {"50"}},
       {plain, {"--levels", "20,40.5,60"}, {"40.5"}},
       {plain, {"--classes", "quantile"}, {"quantiles"}},
