@@ -309,8 +309,9 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
     FieldReader reader(*file);
     readGridSaveHeader(reader);
     const bool mapCells = !flat && request.levels.empty() && request.interval == 0 && request.quantiles == 0;
+    const bool lines = !options.has("--no-lines") && !flat;
     sample = sampleGrid(reader, h, static_cast<int>(widthPixels), static_cast<int>(heightPixels),
-                        mapCells ? &c.levels : nullptr);
+                        mapCells ? &c.levels : nullptr, !mapCells || lines);
     file->close();
   }
   const PictureClasses classes = pictureClasses(request, flat ? nullptr : &c.levels, sample.values, h.zMinimum, h.zMaximum);

@@ -44,7 +44,7 @@ void rowValues(std::vector<float>& values, const std::vector<MapNode>& nodes, co
 }  // namespace
 
 GridSample sampleGrid(FieldReader& reader, const GridSaveHeader& header, int width, int height,
-                      const ContourLevels* mapLevels) {
+                      const ContourLevels* mapLevels, bool keepValues) {
   const int columns = header.columns, rows = header.rows;
   const int skip = std::max<Integer>(header.skipFactor, 1);
   GridSample sample;
@@ -52,7 +52,9 @@ GridSample sampleGrid(FieldReader& reader, const GridSaveHeader& header, int wid
   sample.height = std::clamp(height, 1, std::max(rows, 1));
   const std::vector<int> columnAt = sampledIndices(columns, sample.width);
   const std::vector<int> rowAt = sampledIndices(rows, sample.height);
-  sample.values.reserve(static_cast<std::size_t>(sample.width) * static_cast<std::size_t>(sample.height));
+  const std::size_t size = static_cast<std::size_t>(sample.width) * static_cast<std::size_t>(sample.height);
+  if (keepValues) sample.values.reserve(size);
+  if (mapLevels != nullptr) sample.mapClasses.reserve(size);
   std::vector<MapNode> nodes(static_cast<std::size_t>(nodesOnColumns(columns, skip)));
   std::vector<float> values(static_cast<std::size_t>(columns), kUndefinedNodeValue);
   std::vector<int> cells;
@@ -79,7 +81,7 @@ GridSample sampleGrid(FieldReader& reader, const GridSaveHeader& header, int wid
     }
     for (; nextSample < rowAt.size() && rowAt[nextSample] == row; ++nextSample) {
       for (const int column : columnAt) {
-        sample.values.push_back(values[static_cast<std::size_t>(column)]);
+        if (keepValues) sample.values.push_back(values[static_cast<std::size_t>(column)]);
         if (positions) {
           const int position = cells[static_cast<std::size_t>(column)];
           sample.mapClasses.push_back(position == kUndefinedPosition

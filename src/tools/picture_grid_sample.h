@@ -22,8 +22,9 @@ struct GridSample {
 
 // The sample of the node records after the header, at most `width` x
 // `height` (each at least 1). Skipped columns lie on the line between the
-// computed nodes either side. Error 62 when the file ends first.
+// computed nodes either side. The values are kept only with `keepValues`
+// (the map's classes alone need none). Error 62 when the file ends first.
 GridSample sampleGrid(FieldReader& reader, const GridSaveHeader& header, int width, int height,
-                      const ContourLevels* mapLevels);
+                      const ContourLevels* mapLevels, bool keepValues = true);
 
 }  // namespace kartovan::tools
