@@ -37,13 +37,21 @@ TEST(RoundNumbers, BoundsReadAsPlainNumbersThatTellThemApart) {
   EXPECT_EQ(plainNumber(-0.00001, 2), "0.00");
 }
 
-TEST(RoundNumbers, TickLabelsAreInTheGridsUnits) {
+struct EachKindOfUnit {
   MapUnits none, metres, feet, degrees;
-  metres.kind = MapUnits::Kind::kLinear;
-  feet.kind = MapUnits::Kind::kLinear;
-  feet.name = "ft";
-  feet.metresPerUnit = 0.3048;
-  degrees.kind = MapUnits::Kind::kDegrees;
+};
+EachKindOfUnit eachKindOfUnit() {
+  EachKindOfUnit units;
+  units.metres.kind = MapUnits::Kind::kLinear;
+  units.feet.kind = MapUnits::Kind::kLinear;
+  units.feet.name = "ft";
+  units.feet.metresPerUnit = 0.3048;
+  units.degrees.kind = MapUnits::Kind::kDegrees;
+  return units;
+}
+
+TEST(RoundNumbers, TickLabelsAreInTheGridsUnits) {
+  const auto [none, metres, feet, degrees] = eachKindOfUnit();
   const struct {
     double value, step;
     const MapUnits& units;
@@ -61,12 +69,7 @@ TEST(RoundNumbers, TickLabelsAreInTheGridsUnits) {
 }
 
 TEST(RoundNumbers, TheScaleBarIsARoundLengthInMetresOrTheSystemsUnit) {
-  MapUnits none, metres, feet, degrees;
-  metres.kind = MapUnits::Kind::kLinear;
-  feet.kind = MapUnits::Kind::kLinear;
-  feet.name = "ft";
-  feet.metresPerUnit = 0.3048;
-  degrees.kind = MapUnits::Kind::kDegrees;
+  auto [none, metres, feet, degrees] = eachKindOfUnit();
   degrees.centreLatitude = 60;  // a degree of longitude is about 55.6 km there
   const struct {
     double width;
