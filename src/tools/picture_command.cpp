@@ -42,7 +42,7 @@ constexpr OptionSpec kPictureOptions[] = {
     kOutputOption,
     {"--points", "", 1, "FILE", "the points to post as dots, read as grid read them (the same options)", "none"},
     {"--point-values", "", 1, "FIELD", "colour each point by this field on a ramp centred on 0 (z: its Z)", "black dots"},
-    {"--labels", "", 1, "FIELD", "label each point with this numeric field (z: its Z)", "none"},
+    {"--labels", "", 1, "FIELD", "label each point with the text of this field of a GIS source (z: its Z)", "none"},
     {"--levels", "", 1, "Z1,Z2,...", "classes and contour lines at these values", "the map's 21 classes"},
     {"--interval", "", 1, "Z", "classes and lines at every multiple of Z, every fifth heavier", "the map's 21 classes"},
     {"--classes", "", 1, "quantile[:N]", "N classes (10) of equal numbers of cells, for skewed data",
@@ -143,15 +143,17 @@ std::string pointLabel(double value) {
 struct LoadedPoints {
   std::vector<MapPoint> at;
   std::vector<double> values;
+  std::vector<std::string> labels;  // with a label field of a GIS source
 };
 
 // The points as grid read them (tools/point_reading.h), at most the first
 // 1000 accepted, their Z taken from `field` ("z" or empty: the reading's
-// own Z); converted by the grid's projection when it has one, or carried
+// own Z), with the text of `labelField` of a GIS source ("z" or empty:
+// none); converted by the grid's projection when it has one, or carried
 // into the grid's coordinate system (its CRS file), so they stand where
 // gridding put them.
 LoadedPoints loadPoints(Session& session, const ParsedOptions& options, const std::string& path,
-                        const std::string& gridSystem, const std::string& field) {
+                        const std::string& gridSystem, const std::string& field, const std::string& labelField) {
   ProgramState& state = session.state;
   state.minimumX = state.minimumY = -std::numeric_limits<Real>::max();
   state.maximumX = state.maximumY = std::numeric_limits<Real>::max();
@@ -161,19 +163,25 @@ LoadedPoints loadPoints(Session& session, const ParsedOptions& options, const st
     if (!reading.source.throughGdal) throw UsageError(path + ": a control point file has only X, Y and Z; use the field z");
     reading.source.zField = field;
   }
+  if (!labelField.empty() && labelField != "z") {
+    if (!reading.source.throughGdal) {
+      throw UsageError("--labels: " + path + " is a control point file, whose only field is z");
+    }
+    reading.labelField = labelField;
+  }
   const GridSaveHeader& header = state.contouring.header;
   if (isProjectionOption(header.projectionOption)) {
     reading.projectionOption = header.projectionOption;
   } else {
     reading.gridSystem = gridSystem;
   }
-  readPoints(session, path, reading);
+  LoadedPoints points;
+  points.labels = readPoints(session, path, reading).labels;
   if (reading.projectionOption != 0) {
     state.projectionOption = header.projectionOption;
     state.centralMeridian = header.centralMeridian;
     projectControlPoints(session);
   }
-  LoadedPoints points;
   for (Integer i = 1; i <= state.acceptedCount; ++i) {
     points.at.push_back(MapPoint{state.x[i], state.y[i]});
     points.values.push_back(state.z[i]);
@@ -185,7 +193,7 @@ std::vector<PicturePoint> picturePoints(Session& session, const ParsedOptions& o
                                         const std::string& gridSystem, std::optional<LegendSpec>& legend) {
   const std::string valueField = options.value("--point-values").value_or("");
   const std::string labelField = options.value("--labels").value_or("");
-  const LoadedPoints loaded = loadPoints(session, options, path, gridSystem, valueField);
+  const LoadedPoints loaded = loadPoints(session, options, path, gridSystem, valueField, labelField);
   std::vector<PicturePoint> points;
   for (const MapPoint& at : loaded.at) points.push_back(PicturePoint{at, std::nullopt, ""});
   if (!valueField.empty()) {
@@ -203,12 +211,10 @@ std::vector<PicturePoint> picturePoints(Session& session, const ParsedOptions& o
     spec.bounds.back() = plainNumber(end, decimals);
     for (std::size_t i = 0; i < points.size(); ++i) points[i].fill = diverging(loaded.values[i] / end).packed();
   }
-  if (!labelField.empty()) {
-    const LoadedPoints labels = labelField == valueField ? loaded : loadPoints(session, options, path, gridSystem, labelField);
-    if (labels.at.size() != loaded.at.size()) {
-      throw RunFailure(path + ": --labels: the field " + labelField + " has no number at every point");
-    }
-    for (std::size_t i = 0; i < points.size(); ++i) points[i].label = pointLabel(labels.values[i]);
+  if (labelField == "z") {
+    for (std::size_t i = 0; i < points.size(); ++i) points[i].label = pointLabel(loaded.values[i]);
+  } else if (!labelField.empty()) {
+    for (std::size_t i = 0; i < points.size() && i < loaded.labels.size(); ++i) points[i].label = loaded.labels[i];
   }
   return points;
 }

@@ -272,7 +272,8 @@ TEST(PictureCommand, IndexLinesAreHeavierWhereAnIntervalIsGiven) {
 TEST(PictureCommand, PointsAreColouredByAFieldOnARampCentredOnZero) {
   ScratchDirectory dir;
   const std::string grid = dir.write("g.grd", kGridSave);
-  const std::string residuals = dir.write("r.csv", "x,y,z,residual\n0,0,5,4\n10,10,5,-4\n20,0,5,0\n");
+  const std::string residuals =
+      dir.write("r.csv", "x,y,z,residual,name\n0,0,5,4,North\n10,10,5,-4,H\xF6he\n20,0,5,0,\"S\xC3\xBC" "d\"\n");
   const Outcome outcome = run({"picture", grid, "-o", dir / "map.png", "--dpi", "300", "--no-lines", "--points", residuals,
                                "--point-values", "residual"});
   ASSERT_EQ(outcome.status, kSucceeded) << outcome.err;
@@ -287,11 +288,17 @@ TEST(PictureCommand, PointsAreColouredByAFieldOnARampCentredOnZero) {
               diverging(p.value / 5).packed())
         << p.value;
   }
-  ASSERT_EQ(run({"picture", grid, "-o", dir / "map.pdf", "--points", residuals, "--point-values", "residual"}).status,
+  // Labels from a text field, a byte that is not UTF-8 shown as U+FFFD; the
+  // map wide enough for them.
+  ASSERT_EQ(run({"picture", grid, "-o", dir / "map.pdf", "--width", "600", "--points", residuals, "--point-values",
+                 "residual", "--labels", "name"})
+                .status,
             kSucceeded);
   const PdfWords words = pdfWordsOf(dir / "map.pdf");
   EXPECT_NE(words.find("residual"), nullptr);
   EXPECT_NE(words.find("-5"), nullptr);
+  EXPECT_NE(words.find("H\xEF\xBF\xBDhe"), nullptr) << words.html;
+  EXPECT_NE(words.find("S\xC3\xBC" "d"), nullptr);
   const Outcome missing = run({"picture", grid, "-o", dir / "map.png", "--points", residuals, "--point-values", "none"});
   EXPECT_EQ(missing.status, kRunFailed);
   EXPECT_NE(missing.err.find("none"), std::string::npos) << missing.err;
