@@ -52,4 +52,23 @@ std::vector<std::string> distinctNumbers(const std::vector<double>& values) {
   }
 }
 
+std::vector<std::string> boundNumbers(const std::vector<double>& bounds) {
+  if (bounds.size() < 3) return distinctNumbers(bounds);
+  const std::vector<double> inner(bounds.begin() + 1, bounds.end() - 1);
+  std::vector<std::string> texts = distinctNumbers(inner);
+  const std::string& first = texts.front();
+  const std::size_t point = first.find('.');
+  const int decimals = point == std::string::npos ? 0 : static_cast<int>(first.size() - point - 1);
+  const auto end = [&](double value, const std::string& neighbour) {
+    for (int d = decimals;; ++d) {
+      const std::string text = plainNumber(value, d);
+      if (text != neighbour || d >= 10) return text;
+    }
+  };
+  const std::string low = end(bounds.front(), texts.front()), high = end(bounds.back(), texts.back());
+  texts.insert(texts.begin(), low);
+  texts.push_back(high);
+  return texts;
+}
+
 }  // namespace kartovan

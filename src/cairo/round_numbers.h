@@ -23,4 +23,9 @@ std::string plainNumber(double value, int decimals);
 // hundredth of the smallest gap between them, or at most 10 decimals.
 std::vector<std::string> distinctNumbers(const std::vector<double>& values);
 
+// A legend's class bounds, rising: the inner ones (the levels) by
+// distinctNumbers, the two ends (the data's least and greatest value) with
+// as many more decimals as they need to read apart from their neighbours.
+std::vector<std::string> boundNumbers(const std::vector<double>& bounds);
+
 }  // namespace kartovan

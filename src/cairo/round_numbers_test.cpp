@@ -50,6 +50,21 @@ EachKindOfUnit eachKindOfUnit() {
   return units;
 }
 
+// Levels read as they were given; the data's ends as few decimals more as
+// tell them from the level beside them.
+TEST(RoundNumbers, ClassBoundsKeepTheLevelsRoundAndTheEndsApart) {
+  const struct {
+    std::vector<double> bounds;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {{9.928, 10, 12, 14, 30, 30.829}, {"9.9", "10", "12", "14", "30", "31"}},
+      {{9.2, 10, 20, 30.829}, {"9", "10", "20", "31"}},
+      {{0.95, 1, 1.5, 1.999}, {"0.9", "1.0", "1.5", "2.0"}},
+      {{9.928, 30.829}, {"10", "31"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(boundNumbers(c.bounds), c.texts) << c.texts.front();
+}
+
 TEST(RoundNumbers, TickLabelsAreInTheGridsUnits) {
   const auto [none, metres, feet, degrees] = eachKindOfUnit();
   const struct {

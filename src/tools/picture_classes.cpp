@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "cairo/colour_ramp.h"
@@ -35,6 +36,24 @@ void splitAt(PictureClasses& classes, const std::vector<double>& levels, double 
   }
   classes.bounds.push_back(high);
   if (classes.bounds.size() - 1 > kMostClasses) throw UsageError("the levels give more than 250 classes");
+}
+
+// The values to the fewest significant digits (two or more) at which they
+// still rise, so that quantile bounds read as round numbers.
+std::vector<double> roundedApart(const std::vector<double>& values) {
+  for (int digits = 2; digits < 8; ++digits) {
+    std::vector<double> rounded;
+    for (const double value : values) {
+      if (value == 0) {
+        rounded.push_back(0);
+        continue;
+      }
+      const double scale = std::pow(10.0, digits - 1 - std::floor(std::log10(std::fabs(value))));
+      rounded.push_back(std::round(value * scale) / scale);
+    }
+    if (std::adjacent_find(rounded.begin(), rounded.end(), std::greater_equal<>()) == rounded.end()) return rounded;
+  }
+  return values;
 }
 
 }  // namespace
@@ -108,7 +127,7 @@ PictureClasses pictureClasses(const ClassRequest& request, const ContourLevels* 
       cuts.push_back(defined[defined.size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(request.quantiles)]);
     }
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-    splitAt(classes, cuts, low, high);
+    splitAt(classes, roundedApart(cuts), low, high);
     classes.lineLevels.assign(classes.bounds.begin() + 1, classes.bounds.end() - 1);
     classes.title = "Z, quantiles";
   } else if (mapLevels != nullptr) {
@@ -120,7 +139,7 @@ PictureClasses pictureClasses(const ClassRequest& request, const ContourLevels* 
     return classes;
   }
   classes.colours = rampColours(classes.bounds.size() - 1);
-  classes.boundLabels = distinctNumbers(classes.bounds);
+  classes.boundLabels = boundNumbers(classes.bounds);
   return classes;
 }
 
