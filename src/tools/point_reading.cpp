@@ -120,7 +120,7 @@ PointReading pointReadingFor(const ParsedOptions& options, const std::string& pa
 }
 
 PointsRead readPoints(Session& session, const std::string& path, const PointReading& reading) {
-  ProgramState& state = session.state;
+  [[maybe_unused]] ProgramState& state = session.state;
 #ifdef KARTOVAN_WITH_GDAL
   const bool projecting = reading.projectionOption != 0;
   PointsRead read;
