@@ -248,6 +248,54 @@ std::vector<PictureLine> contourLinesOf([[maybe_unused]] const GridSample& sampl
   return lines;
 }
 
+// The frame of a grid's cells, centred on its nodes, in map units.
+PictureSpec frameOf(const GridSaveHeader& h) {
+  PictureSpec spec;
+  const double halfCellX = spacingInches(h.xMinimum, h.xMaximum, h.columns, h.mapScale, h.horizontalSpacing) * h.mapScale / 2;
+  const double halfCellY = spacingInches(h.yMinimum, h.yMaximum, h.rows, h.mapScale, h.verticalSpacing) * h.mapScale / 2;
+  spec.xLow = h.xMinimum - halfCellX;
+  spec.xHigh = static_cast<double>(h.xMaximum) + halfCellX;
+  spec.yLow = h.yMinimum - halfCellY;
+  spec.yHigh = static_cast<double>(h.yMaximum) + halfCellY;
+  return spec;
+}
+
+// The map's size in whole pixels at the dpi, so that a PNG's cells fill the
+// frame exactly: the grid's map scale; `width` pixels wide when given;
+// otherwise, without a --dpi, at most 2000 pixels a side.
+struct MapPixels {
+  int width = 1, height = 1;
+};
+MapPixels mapPixelsOf(const PictureSpec& frame, double dpi, int width, bool dpiGiven, Real mapScale) {
+  const double naturalWidth = (frame.xHigh - frame.xLow) / mapScale * dpi;
+  const double naturalHeight = (frame.yHigh - frame.yLow) / mapScale * dpi;
+  double shrink = 1;
+  if (width > 0) {
+    shrink = width / naturalWidth;
+  } else if (!dpiGiven) {
+    shrink = std::min(1.0, kLongestDefaultSide / std::max(naturalWidth, naturalHeight));
+  }
+  const double w = std::max(1.0, std::round(naturalWidth * shrink)), h = std::max(1.0, std::round(naturalHeight * shrink));
+  if (!std::isfinite(w) || !std::isfinite(h) || w > 32767 || h > 32767) checkPngSize(w / dpi, h / dpi, dpi);
+  return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+// The class of each cell of the sample.
+ClassRaster classRasterOf(GridSample& sample, const PictureClasses& classes) {
+  ClassRaster cells;
+  cells.width = sample.width;
+  cells.height = sample.height;
+  if (classes.mapCells) {
+    cells.classes = std::move(sample.mapClasses);
+    return cells;
+  }
+  cells.classes.reserve(sample.values.size());
+  for (const float value : sample.values) {
+    cells.classes.push_back(value == kUndefinedNodeValue ? kUndefinedCell : classes.classOf(value));
+  }
+  return cells;
+}
+
 void runPicture(const ParsedOptions& options, CommandContext& context) {
   const std::string& grid = options.operands[0];
   const std::string output = outputPathFor(options, grid, context);
@@ -277,31 +325,10 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
   if (h.rows < 1 || h.columns < 1) throw RunFailure(grid + ": the grid has no rows or columns");
   if (h.skipFactor < 1) throw RunFailure(grid + ": the grid's column skip factor is below 1");
 
-  // The frame: the cells centred on the nodes.
-  const double cellWidthInches = spacingInches(h.xMinimum, h.xMaximum, h.columns, h.mapScale, h.horizontalSpacing);
-  const double cellHeightInches = spacingInches(h.yMinimum, h.yMaximum, h.rows, h.mapScale, h.verticalSpacing);
-  PictureSpec spec;
-  const double halfCellX = cellWidthInches * h.mapScale / 2, halfCellY = cellHeightInches * h.mapScale / 2;
-  spec.xLow = h.xMinimum - halfCellX;
-  spec.xHigh = static_cast<double>(h.xMaximum) + halfCellX;
-  spec.yLow = h.yMinimum - halfCellY;
-  spec.yHigh = static_cast<double>(h.yMaximum) + halfCellY;
-  double mapWidth = cellWidthInches * h.columns * 72, mapHeight = cellHeightInches * h.rows * 72;
-  const double pixelsPerPoint = dpi / 72;
-  double shrink = 1;
-  if (width > 0) {
-    shrink = width / (mapWidth * pixelsPerPoint);
-  } else if (!options.has("--dpi")) {
-    shrink = std::min(1.0, kLongestDefaultSide / (std::max(mapWidth, mapHeight) * pixelsPerPoint));
-  }
-  // Whole pixels a side, so that a PNG's cells fill the frame exactly.
-  const double widthPixels = std::max(1.0, std::round(mapWidth * shrink * pixelsPerPoint));
-  const double heightPixels = std::max(1.0, std::round(mapHeight * shrink * pixelsPerPoint));
-  if (!std::isfinite(widthPixels) || !std::isfinite(heightPixels) || widthPixels > 32767 || heightPixels > 32767) {
-    checkPngSize(widthPixels / dpi, heightPixels / dpi, dpi);
-  }
-  spec.mapWidth = widthPixels / pixelsPerPoint;
-  spec.mapHeight = heightPixels / pixelsPerPoint;
+  PictureSpec spec = frameOf(h);
+  const MapPixels pixels = mapPixelsOf(spec, dpi, width, options.has("--dpi"), h.mapScale);
+  spec.mapWidth = pixels.width * 72 / dpi;
+  spec.mapHeight = pixels.height * 72 / dpi;
 
   std::string systemName;
   const std::string gridSystem = coordinateSystemOfGrid(grid, *context.err, "kartovan-tools picture");
@@ -316,13 +343,13 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
     readGridSaveHeader(reader);
     const bool mapCells = !flat && request.levels.empty() && request.interval == 0 && request.quantiles == 0;
     const bool lines = !options.has("--no-lines") && !flat;
-    sample = sampleGrid(reader, h, static_cast<int>(widthPixels), static_cast<int>(heightPixels),
-                        mapCells ? &c.levels : nullptr, !mapCells || lines);
+    sample = sampleGrid(reader, h, pixels.width, pixels.height, mapCells ? &c.levels : nullptr, !mapCells || lines);
     file->close();
   }
   const PictureClasses classes = pictureClasses(request, flat ? nullptr : &c.levels, sample.values, h.zMinimum, h.zMaximum);
   if (flat) {
     spec.note = "Z is " + distinctNumbers({h.zMinimum}).front() + " at every node: one class, no contour lines";
+    *context.err << "kartovan-tools picture: " << grid << ": " << spec.note << "\n";
   }
   spec.classes.title = classes.title;
   spec.classes.colours = classes.colours;
@@ -334,16 +361,7 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
   content.palette = classes.colours;
   content.undefinedColour = spec.classes.undefinedColour;
   if (!options.has("--no-lines") && !flat) content.lines = contourLinesOf(sample, spec, classes);
-  content.cells.width = sample.width;
-  content.cells.height = sample.height;
-  if (classes.mapCells) {
-    content.cells.classes = std::move(sample.mapClasses);
-  } else {
-    content.cells.classes.reserve(sample.values.size());
-    for (const float value : sample.values) {
-      content.cells.classes.push_back(value == kUndefinedNodeValue ? kUndefinedCell : classes.classOf(value));
-    }
-  }
+  content.cells = classRasterOf(sample, classes);
   sample = GridSample{};
 
   if (const std::optional<std::string> points = options.value("--points")) {
@@ -354,7 +372,7 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
 
   if (format == DocumentFormat::kPng) {
     PictureSpec pixelSpec = spec;
-    pixelSpec.pointsPerPixel = 1 / pixelsPerPoint;
+    pixelSpec.pointsPerPixel = 72 / dpi;
     const PictureLayout layout = layOutPicture(pixelSpec);
     checkPngSize(layout.pageWidth / 72, layout.pageHeight / 72, dpi);
   }

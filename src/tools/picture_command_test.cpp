@@ -226,6 +226,7 @@ TEST(PictureCommand, OneValueEverywhereAndATitleNotInUtf8AreDrawn) {
       "g.grd", "\"H\xF6he\"\r\n0,10,0,10,7,7,100,0,0,0,0,0,0,2,0,2,1,2,20,0,10,10\r\n7,1\r\n7,1\r\n7,1\r\n7,1\r\n\x1A");
   const Outcome outcome = run({"picture", grid, "-o", dir / "map.pdf"});
   ASSERT_EQ(outcome.status, kSucceeded) << outcome.err;
+  EXPECT_NE(outcome.err.find("g.grd: Z is 7 at every node: one class, no contour lines\n"), std::string::npos) << outcome.err;
   const PdfWords words = pdfWordsOf(dir / "map.pdf");
   EXPECT_NE(words.find("H\xEF\xBF\xBDhe"), nullptr) << words.html;
   EXPECT_NE(words.find("every"), nullptr);
