@@ -81,6 +81,16 @@ void paintCellImage(cairo_t* cr, const Box& map, const PictureContent& content) 
   cairo_surface_destroy(image);
 }
 
+// Cairo's SVG keeps no filter with an image, and viewers smooth one scaled
+// up: the cells' image (the picture's only one) is marked to be drawn with
+// its pixels as they are.
+void keepCellsSharp(std::string& svg) {
+  constexpr std::string_view kImage = "<image ";
+  const std::size_t at = svg.find(kImage);
+  if (at == std::string::npos) return;
+  svg.insert(at + kImage.size(), "style=\"image-rendering:optimizeSpeed;image-rendering:pixelated\" ");
+}
+
 void drawText(cairo_t* cr, const PlacedText& text) {
   useFont(cr, text.size, text.bold);
   cairo_move_to(cr, text.box.left, text.baseline);
@@ -277,7 +287,9 @@ std::string drawPicture(const PictureSpec& spec, PictureContent content, Documen
     drawHaloText(cr, text.text, text.size);
   }
   drawFurniture(cr, at);
-  return document.finish();
+  std::string bytes = document.finish();
+  if (format == DocumentFormat::kSvg) keepCellsSharp(bytes);
+  return bytes;
 }
 
 }  // namespace kartovan
