@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -20,12 +20,12 @@
 #include "grid_save/node_record.h"
 #include "points/control_point_loading.h"
 #include "projection/coordinate_conversion.h"
+#include "tools/crs_file.h"
 #include "tools/error_report.h"
 #include "tools/output_options.h"
 #include "tools/picture_classes.h"
 #include "tools/picture_grid_sample.h"
 #include "tools/picture_output.h"
-#include "tools/crs_file.h"
 #include "tools/point_reading.h"
 #include "tools/tool_devices.h"
 #include "tools/tool_errors.h"
