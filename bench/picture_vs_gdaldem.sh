@@ -2,8 +2,12 @@
 # The picture of a 2000 x 2000 grid against gdaldem color-relief making a
 # PNG of as many pixels as the picture's map area, in one run: wall time
 # (best of three each) and peak memory. Memory is reported above that of
-# `kartovan-tools --version`, against twice the picture's own image bytes
-# (width x height x 4). Usage: bench/picture_vs_gdaldem.sh [BUILD_DIR]
+# `--version` of the complete companion (kartovan-tools-full, which
+# kartovan-tools hands a picture to; kartovan-tools --version itself runs
+# in the small front program, without GDAL and cairo) and above that of a
+# picture of a 3 x 2 grid (the same libraries and fonts in use), against
+# twice the picture's own image bytes (width x height x 4).
+# Usage: bench/picture_vs_gdaldem.sh [BUILD_DIR]
 set -euo pipefail
 BUILD=$(realpath "${1:-build}")
 TOOLS="$BUILD/kartovan-tools"
@@ -45,7 +49,9 @@ lines=$(best "$TOOLS" picture bench.grd -o lines.png)
 read -r width height < <(file bench.png | sed -E 's/.* ([0-9]+) x ([0-9]+).*/\1 \2/')
 # The map area is 2000 x 2000 pixels: gdaldem draws the grid itself.
 gdaldem=$(best gdaldem color-relief bench.tif ramp.txt relief.png -of PNG)
-baseline=$(peak "$TOOLS" --version)
+baseline=$(peak "$BUILD/kartovan-tools-full" --version)
+printf '"Tiny"\r\n0,20,0,10,0,20,100,0,0,0,0,0,0,2,0,3,1,2,20,0,10,10\r\n0.5,1\r\n10.5,2\r\n15,1\r\n19.5,3\r\n5.5,1\r\n20,1\r\n\032' > tiny.grd
+tiny=$(peak "$TOOLS" picture tiny.grd -o tiny.png)
 used=$(peak "$TOOLS" picture bench.grd -o bench.png --no-lines)
 usedLines=$(peak "$TOOLS" picture bench.grd -o lines.png)
 image=$((width * height * 4 / 1024))
@@ -54,5 +60,6 @@ echo "grid ${SIDE} x ${SIDE} nodes; picture ${width} x ${height} pixels, map are
 printf '%-44s %8.3f s\n' "gdaldem color-relief to PNG" "$gdaldem"
 printf '%-44s %8.3f s  (%.2f x gdaldem)\n' "picture, no lines" "$picture" "$(awk -v a="$picture" -v b="$gdaldem" 'BEGIN { print a / b }')"
 printf '%-44s %8.3f s  (%.2f x gdaldem)\n' "picture with contour lines" "$lines" "$(awk -v a="$lines" -v b="$gdaldem" 'BEGIN { print a / b }')"
-echo "peak memory above --version ($baseline KiB): no lines $((used - baseline)) KiB, with lines $((usedLines - baseline)) KiB;" \
+echo "peak memory above kartovan-tools-full --version ($baseline KiB): no lines $((used - baseline)) KiB, with lines $((usedLines - baseline)) KiB"
+echo "peak memory above a 3 x 2 picture ($tiny KiB): no lines $((used - tiny)) KiB, with lines $((usedLines - tiny)) KiB;" \
   "twice the image is $((2 * image)) KiB"
