@@ -55,8 +55,6 @@ constexpr OptionSpec kPictureOptions[] = {
 constexpr auto kPictureAndPointOptions = withPointReadingOptions(kPictureOptions);
 
 constexpr std::string_view kPictureDetails =
-    "--points reads its file as grid reads POINTS: a control point file or a GIS\n"
-    "source, with the same field, layer and coordinate system options.\n"
     "The grid's cells in the colours of their classes, inside a frame with ticks\n"
     "in the grid's units on all four sides, the title above, the projection and\n"
     "estimator under it, a colour legend with the class bounds and the colour of\n"
@@ -67,7 +65,9 @@ constexpr std::string_view kPictureDetails =
     "sets the size instead. Built with GDAL, contour lines follow the class\n"
     "bounds out to the frame, labelled where they have room. A grid larger than\n"
     "the map's pixels is read row by row and drawn from the node under each\n"
-    "pixel, so memory follows the picture, not the grid.\n";
+    "pixel, so memory follows the picture, not the grid.\n"
+    "--points reads its file as grid reads POINTS: a control point file or a GIS\n"
+    "source, with the same field, layer and coordinate system options.\n";
 
 constexpr int kLongestDefaultSide = 2000;
 
