@@ -323,28 +323,4 @@ void exportContours(const NodeGrid& grid, const ContourExport& request) {
   output.commit();
 }
 
-std::vector<ContourLine> mapContourLines(const NodeGrid& grid) {
-  registerGdalDrivers();
-  QuietGdal quiet;
-  const std::vector<double> levels = mapContourLevels(grid);
-  const Dataset generated = generate(grid, ContourExport{}, levels);
-  OGRLayerH layer = GDALDatasetGetLayer(generated.get(), 0);
-  const int level = OGR_FD_GetFieldIndex(OGR_L_GetLayerDefn(layer), "level");
-  const NodeRectangle rectangle(grid);
-  std::vector<ContourLine> lines;
-  OGR_L_ResetReading(layer);
-  for (OGRFeatureH f; (f = OGR_L_GetNextFeature(layer)) != nullptr; OGR_F_Destroy(f)) {
-    OGRGeometryH shape = OGR_F_GetGeometryRef(f);
-    if (shape == nullptr) continue;
-    const Geometry cut = rectangle.cutLine(shape);
-    OGRGeometryH g = static_cast<OGRGeometryH>(cut.get());
-    if (OGR_G_GetPointCount(g) < 2) continue;
-    ContourLine line;
-    line.level = level >= 0 ? OGR_F_GetFieldAsDouble(f, level) : 0;
-    for (int i = 0; i < OGR_G_GetPointCount(g); ++i) line.points.emplace_back(OGR_G_GetX(g, i), OGR_G_GetY(g, i));
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
 }  // namespace kartovan
