@@ -146,10 +146,14 @@ constexpr int kScalar = static_cast<int>(LaneKernel::kScalar);
 constexpr int kSse2 = static_cast<int>(LaneKernel::kSse2);
 constexpr int kAvx2 = static_cast<int>(LaneKernel::kAvx2);
 constexpr int kAvx512 = static_cast<int>(LaneKernel::kAvx512);
+constexpr int kAvx2Fma = static_cast<int>(LaneKernel::kAvx2Fma);
+constexpr int kAvx512Fma = static_cast<int>(LaneKernel::kAvx512Fma);
 BENCHMARK(BM_LaneKernelRows)
     ->Args({1000, 1, 0, kScalar})->Args({1000, 1, 0, kSse2})->Args({1000, 1, 0, kAvx2})->Args({1000, 1, 0, kAvx512})
-    ->Args({1000, 1, 1, kAvx2})->Args({1000, 1, 1, kAvx512})
-    ->Args({1000, 0, 0, kAvx2})->Args({1000, 0, 0, kAvx512})->Args({1000, 0, 1, kAvx2})->Args({1000, 0, 1, kAvx512})
+    ->Args({1000, 1, 0, kAvx2Fma})->Args({1000, 1, 0, kAvx512Fma})
+    ->Args({1000, 1, 1, kAvx2})->Args({1000, 1, 1, kAvx512})->Args({1000, 1, 1, kAvx2Fma})->Args({1000, 1, 1, kAvx512Fma})
+    ->Args({1000, 0, 0, kAvx2})->Args({1000, 0, 0, kAvx512})->Args({1000, 0, 0, kAvx2Fma})->Args({1000, 0, 0, kAvx512Fma})
+    ->Args({1000, 0, 1, kAvx2})->Args({1000, 0, 1, kAvx512})->Args({1000, 0, 1, kAvx2Fma})->Args({1000, 0, 1, kAvx512Fma})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #if defined(__x86_64__)

@@ -18,6 +18,43 @@ std::size_t paddedSize(std::size_t nodes) {
 
 }  // namespace
 
+namespace {
+
+// The loop of one node adds terms 1/w >= 0, so its weight sum W only
+// grows and passes every term and every partial sum. With u = 2^-24 and n
+// points, each term Z/w is at most |Z| (1/w) (1 + u) / (1 - u), and each
+// partial weighted sum at most the sum of the terms' magnitudes times
+// (1 + u)^n, so every partial weighted sum stays below max|Z| x W x g and
+// the final quotient below max|Z| x g, with g the growth below. A weight
+// sum below 2^127 / (g max(1, max|Z|)) therefore leaves every step of that
+// loop within the real range and its divisors nonzero (a zero w makes 1/w
+// infinite). Any other node is recomputed by the loop itself.
+Real safeWeightSumFor(std::size_t points, double largestZ) {
+  const double u = 0x1p-24;
+  const auto n = static_cast<double>(points);
+  const double growth = std::pow(1 + u, n + 2) / std::pow(1 - u, n + 1) * 1.001;
+  if (!(largestZ * growth < kRealLimit)) return 0;
+  const double limit = kRealLimit / (growth * std::max(1.0, largestZ));
+  return static_cast<Real>(limit * 0.999);  // rounding to float stays below the limit
+}
+
+}  // namespace
+
+Real inverseDistanceSafeWeightSum(const InverseDistanceInput& input) {
+  double largestZ = 0;
+  for (Real z : input.z) widenMagnitude(largestZ, z);
+  return safeWeightSumFor(input.x.size(), largestZ);
+}
+
+bool inverseDistanceCoordinatesFit(const InverseDistanceInput& input, std::span<const Real> x,
+                                   std::span<const Real> y) {
+  double bound = 0;
+  for (std::span<const Real> coordinates : {input.x, input.y, x, y}) {
+    for (Real c : coordinates) widenMagnitude(bound, c);
+  }
+  return 8.01 * bound * bound < kRealLimit;
+}
+
 InverseDistanceRowEstimator::InverseDistanceRowEstimator(const InverseDistanceInput& input, LaneKernel kernel,
                                                          const PointIndex* index, const PointSearchOptions& options)
     : input_(input),
@@ -35,22 +72,7 @@ InverseDistanceRowEstimator::InverseDistanceRowEstimator(const InverseDistanceIn
       widenMagnitude(largestZ, input.z[j]);
     }
   }
-  // The loop of one node adds terms 1/w >= 0, so its weight sum W only
-  // grows and passes every term and every partial sum. With u = 2^-24 and n
-  // points, each term Z/w is at most |Z| (1/w) (1 + u) / (1 - u), and each
-  // partial weighted sum at most the sum of the terms' magnitudes times
-  // (1 + u)^n, so every partial weighted sum stays below max|Z| x W x g and
-  // the final quotient below max|Z| x g, with g the growth below. A weight
-  // sum below 2^127 / (g max(1, max|Z|)) therefore leaves every step of that
-  // loop within the real range and its divisors nonzero (a zero w makes 1/w
-  // infinite). Any other node is recomputed by the loop itself.
-  const double u = 0x1p-24;
-  const auto n = static_cast<double>(input.x.size());
-  const double growth = std::pow(1 + u, n + 2) / std::pow(1 - u, n + 1) * 1.001;
-  if (largestZ * growth < kRealLimit) {
-    const double limit = kRealLimit / (growth * std::max(1.0, largestZ));
-    safeWeightSum_ = static_cast<Real>(limit * 0.999);  // rounding to float stays below the limit
-  }
+  safeWeightSum_ = safeWeightSumFor(input.x.size(), largestZ);
 }
 
 std::size_t InverseDistanceRowEstimator::estimateNodeByNode(std::span<const Real> nodeX, Real nodeY,

@@ -1,5 +1,7 @@
 #include "tools/grid_command.h"
 
+#include <array>
+#include <iterator>
 #include <ostream>
 #include <optional>
 #include <string>
@@ -42,14 +44,18 @@ constexpr OptionSpec kGridOptions[] = {
     {"--order", "", 1, "N", "polynomial order, 0 to 8 (algorithm 3)", "0"},
     {"--coefficients", "", 1, "C1,C2,...", "coefficients in term order (algorithm 3)", "all 0"},
     {"--quiet", "", 0, "", "leave out the summary line of the points read", "the line on standard error"},
-    kPointSelectionOptions[0],
-    kPointSelectionOptions[1],
-    kPointSelectionOptions[2],
-    kPointSelectionOptions[3],
-    kPointSelectionOptions[4],
-    kPointSelectionOptions[5],
+    kPointLimitOptions[0],
+    kPointLimitOptions[1],
 };
 constexpr auto kGridAndPointOptions = withPointReadingOptions(kGridOptions);
+// The grid command's own table: the answers, then the search options.
+constexpr auto kGridCommandOptions = [] {
+  std::array<OptionSpec, kGridAndPointOptions.size() + std::size(kPointSearchOptions)> all{};
+  std::size_t i = 0;
+  for (const OptionSpec& option : kGridAndPointOptions) all[i++] = option;
+  for (const OptionSpec& option : kPointSearchOptions) all[i++] = option;
+  return all;
+}();
 
 constexpr std::string_view kGridDetails =
     "Each option takes the text typed at the matching question of the dialogue\n"
@@ -71,10 +77,11 @@ constexpr std::string_view kGridDetails =
     "system, and for points in a geographic one (a GIS source's, or --s-srs) with a\n"
     "longitude east of Greenwich: --t-srs utm carries those into the WGS 84 UTM zone\n"
     "of their centre, and --t-srs DEFINITION into any system PROJ knows. A GIS\n"
-    "source brings its own coordinate system; --s-srs gives or replaces it (a\n"
-    "control point file then holds latitude, longitude, Z as the dialogue reads it,\n"
-    "and X becomes the longitude). --limits apply to the points as read. The grid's\n"
-    "system is written to GRID.crs, which export, contours and picture use.\n"
+    "source brings its own coordinate system; --s-srs gives or replaces it (with a\n"
+    "geographic one a control point file holds latitude, longitude, Z as the\n"
+    "dialogue reads it, and X becomes the longitude; with a projected one X, Y, Z).\n"
+    "--limits apply to the points as read. The grid's system is written to\n"
+    "GRID.crs, which export, contours and picture use.\n"
     "\n"
     "A summary line on standard error counts the points read, accepted, the\n"
     "header lines passed, and those missing a value, outside the limits or beyond\n"
@@ -278,19 +285,10 @@ void chooseGeometryAndAlgorithm(Session& session, const GridAnswers& answers) {
 void runGrid(const ParsedOptions& options, CommandContext& context) {
   const std::string& points = options.operands[0];
   const std::string output = outputPathFor(options, points, context);
-  const GridAnswers answers = readGridAnswers(options);
-  PointReading reading = pointReadingFor(options, points);
-  reading.projectionOption = answers.projectionOption;
-  if (reading.projectionOption != 0 && !reading.targetSystem.empty()) {
-    throw UsageError("give --projection or --t-srs, not both: --t-srs carries the points through PROJ");
-  }
-
   ToolRun run(context.stderrIsTerminal);
   ProgramState& state = run.session.state;
-  state.controlPointFilespec = points;
   state.gridSaveFilespec = output;
-  const PointsRead read = inputControlPoints(run.session, answers, points, reading, context);
-  chooseGeometryAndAlgorithm(run.session, answers);
+  const PointsRead read = prepareGridState(options, points, run.session, context);
   EstimationMethod method;
   method.pointIndex = true;
   runGridEstimation(run.session, method);
@@ -311,10 +309,28 @@ void runGrid(const ParsedOptions& options, CommandContext& context) {
 
 }  // namespace
 
+std::span<const OptionSpec> gridAnswerOptions() {
+  return std::span<const OptionSpec>(kGridAndPointOptions).subspan(1);
+}
+
+PointsRead prepareGridState(const ParsedOptions& options, const std::string& points, Session& session,
+                            const CommandContext& context) {
+  const GridAnswers answers = readGridAnswers(options);
+  PointReading reading = pointReadingFor(options, points);
+  reading.projectionOption = answers.projectionOption;
+  if (reading.projectionOption != 0 && !reading.targetSystem.empty()) {
+    throw UsageError("give --projection or --t-srs, not both: --t-srs carries the points through PROJ");
+  }
+  session.state.controlPointFilespec = points;
+  const PointsRead read = inputControlPoints(session, answers, points, reading, context);
+  chooseGeometryAndAlgorithm(session, answers);
+  return read;
+}
+
 const Command& gridCommand() {
   static const Command command{"grid", "POINTS -o GRID [options]",
                                "Grid a control point file into a grid-save file",
-                               kGridAndPointOptions, 1, runGrid, kGridDetails};
+                               kGridCommandOptions, 1, runGrid, kGridDetails};
   return command;
 }
 

@@ -14,9 +14,15 @@
 
 namespace kartovan::tools {
 
-inline constexpr OptionSpec kPointSelectionOptions[] = {
+// The options that choose the points accepted: any command that reads
+// points as grid does takes them.
+inline constexpr OptionSpec kPointLimitOptions[] = {
     {"--point-limit", "", 1, "N|none", "points accepted at most, the first in file order", "1000"},
     {"--block", "", 2, "mean|median SIZE", "one point per SIZE x SIZE block of the accepted points", "none"},
+};
+
+// The options of the radius search of each node: grid's alone.
+inline constexpr OptionSpec kPointSearchOptions[] = {
     {"--max-points", "", 1, "N", "a node uses the N nearest points within the radius", "all"},
     {"--min-points", "", 1, "N", "a node with fewer points is undefined", "0"},
     {"--sectors", "", 1, "4|8", "sectors around a node for --min-per-sector", "none"},

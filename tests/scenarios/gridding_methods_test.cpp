@@ -150,7 +150,9 @@ std::vector<std::pair<std::string, EstimationMethod>> fastMethods() {
   const std::pair<LaneKernel, const char*> kernels[] = {{LaneKernel::kScalar, "scalar"},
                                                         {LaneKernel::kSse2, "SSE2"},
                                                         {LaneKernel::kAvx2, "AVX2"},
-                                                        {LaneKernel::kAvx512, "AVX-512"}};
+                                                        {LaneKernel::kAvx512, "AVX-512"},
+                                                        {LaneKernel::kAvx2Fma, "AVX2 with FMA"},
+                                                        {LaneKernel::kAvx512Fma, "AVX-512 with FMA"}};
   for (const auto& [kernel, name] : kernels) {
     if (!laneKernelSupported(kernel)) continue;
     methods.push_back({std::string(name) + " on this thread", EstimationMethod{false, 0, kernel}});
