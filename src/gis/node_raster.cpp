@@ -27,7 +27,11 @@ NodeRaster::NodeRaster(const NodeGrid& grid, const std::optional<OGRSpatialRefer
 }
 
 NodeRaster::~NodeRaster() {
-  if (dataset_ != nullptr) GDALClose(dataset_);
+  try {
+    closeDataset(dataset_, "the grid in memory");
+  } catch (const GisError&) {
+    // A dataset in memory holds nothing to lose.
+  }
 }
 
 }  // namespace kartovan

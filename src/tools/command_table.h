@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/option_parser.h"
 
@@ -29,6 +30,8 @@ struct CommandContext {
   // The files a failure names: the command sets them as it learns them.
   std::string inputPath;
   std::string outputPath;
+  // Every file the run reads; no file it writes may be one of them.
+  std::vector<std::string> inputPaths;
 };
 
 struct Command {

@@ -30,6 +30,8 @@ const Command& contoursCommand() {
 
 bool hasGdal() { return false; }
 
+std::vector<std::string> gisSourceFiles(const std::string&) { return {}; }
+
 }  // namespace kartovan::tools
 
 #endif

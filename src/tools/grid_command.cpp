@@ -14,6 +14,7 @@
 #include "points/scan_summary.h"
 #include "projection/coordinate_conversion.h"
 #include "tools/error_report.h"
+#include "tools/gis_commands.h"
 #include "tools/option_answers.h"
 #include "tools/output_options.h"
 #include "tools/point_source.h"
@@ -239,6 +240,12 @@ void runGrid(const ParsedOptions& options, CommandContext& context) {
   const std::string output = outputPathFor(options, points, context);
   const GridAnswers answers = readGridAnswers(options);
   const PointSource source = pointSourceFor(options, points);
+  if (source.throughGdal) {
+    // The source's other files (a Shapefile's .dbf) are inputs too.
+    const std::vector<std::string> files = gisSourceFiles(points);
+    context.inputPaths.insert(context.inputPaths.end(), files.begin(), files.end());
+    refuseOutputOverInputs(output, context);
+  }
 
   ToolRun run(context.stderrIsTerminal);
   ProgramState& state = run.session.state;

@@ -122,7 +122,9 @@ std::vector<MapPoint> readPoints(Session& session, const std::string& path) {
 
 void runPicture(const ParsedOptions& options, CommandContext& context) {
   const std::string& grid = options.operands[0];
-  const std::string output = outputPathFor(options, grid, context);
+  const std::optional<std::string> pointsFile = options.value("--points");
+  const std::string output =
+      outputPathFor(options, grid, context, pointsFile ? std::vector<std::string>{*pointsFile} : std::vector<std::string>{});
   const DocumentFormat format =
       pictureFormatOf(output, {DocumentFormat::kPng, DocumentFormat::kSvg, DocumentFormat::kPdf});
   const double dpi = dotsPerInchOf(options);

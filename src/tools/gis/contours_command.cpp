@@ -49,6 +49,7 @@ void runContours(const ParsedOptions& options, CommandContext& context) {
   outputDriverFor(options, request.output.destination, DatasetKind::kVector);
   request.output.format = options.value("--format").value_or("");
   request.output.coordinateSystem = coordinateSystemOption(options);
+  request.output.inputs = context.inputPaths;
   if (options.has("--levels") && options.has("--interval")) throw UsageError("give --levels or --interval, not both");
   if (const auto list = options.value("--levels")) request.levels = levelsOf(*list);
   if (const auto interval = options.value("--interval")) {

@@ -32,7 +32,8 @@ void runExport(const ParsedOptions& options, CommandContext& context) {
   const std::string& grid = options.operands[0];
   const std::string output = outputPathFor(options, grid, context);
   outputDriverFor(options, output, DatasetKind::kRaster);
-  const GisOutput destination{output, options.value("--format").value_or(""), coordinateSystemOption(options)};
+  const GisOutput destination{output, options.value("--format").value_or(""), coordinateSystemOption(options),
+                              context.inputPaths};
   runGisWork(grid, [&] { exportRaster(readNodeGrid(grid), destination); });
 }
 

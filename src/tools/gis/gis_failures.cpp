@@ -1,6 +1,7 @@
 #include "tools/gis/gis_failures.h"
 
 #include "gis/grid_coordinate_system.h"
+#include "tools/gis_commands.h"
 
 namespace kartovan::tools {
 
@@ -11,6 +12,8 @@ GDALDriverH outputDriverFor(const ParsedOptions& options, const std::string& out
     throw UsageError(error.what());
   }
 }
+
+std::vector<std::string> gisSourceFiles(const std::string& path) { return datasetFiles(path); }
 
 std::string coordinateSystemOption(const ParsedOptions& options) {
   const std::string definition = options.value("--crs").value_or("");

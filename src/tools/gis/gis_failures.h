@@ -18,11 +18,14 @@ namespace kartovan::tools {
 GDALDriverH outputDriverFor(const ParsedOptions& options, const std::string& output, DatasetKind kind);
 std::string coordinateSystemOption(const ParsedOptions& options);
 
-// Runs `work`, turning a GridError (naming `grid`) and a GisError into a RunFailure.
+// Runs `work`, turning a GridError (naming `grid`) and a GisError into a
+// RunFailure, an output over an input into a UsageError.
 template <typename Work>
 void runGisWork(const std::string& grid, Work&& work) {
   try {
     work();
+  } catch (const OutputOverInput& error) {
+    throw UsageError(error.what());
   } catch (const GridError& error) {
     throw RunFailure(grid + ": " + error.what());
   } catch (const GisError& error) {
