@@ -66,8 +66,13 @@ std::vector<double> intervalLevels(const NodeGrid& grid, double interval) {
   return levels;
 }
 
-// The levels of a request, in rising order.
+// Whether the map's levels cannot be found: every node has one value.
+bool hasOneValue(const NodeGrid& grid) { return grid.zMaximum == grid.zMinimum; }
+
+// The levels of a request, in rising order; none for the map's levels of
+// a grid whose nodes all have one value.
 std::vector<double> levelsOf(const NodeGrid& grid, const ContourExport& request) {
+  if (!request.interval && request.levels.empty() && hasOneValue(grid)) return {};
   std::vector<double> levels = request.interval       ? intervalLevels(grid, *request.interval)
                                : !request.levels.empty() ? request.levels
                                : request.bands           ? mapBandLevels(grid)
@@ -282,7 +287,7 @@ void copyInto(GDALDatasetH vectors, OGRLayerH generated, const NodeGrid& grid, c
 
 }  // namespace
 
-void exportContours(const NodeGrid& grid, const ContourExport& request) {
+bool exportContours(const NodeGrid& grid, const ContourExport& request) {
   GDALDriverH driver = outputDriver(request.output.destination, request.output.format, DatasetKind::kVector);
   const std::optional<OGRSpatialReference> system = gridCoordinateSystem(grid.saved.header, request.output.coordinateSystem);
   DatasetOutput output(request.output.destination, request.output.inputs);
@@ -300,6 +305,7 @@ void exportContours(const NodeGrid& grid, const ContourExport& request) {
     }
   }
   output.commit();
+  return !request.interval && request.levels.empty() && hasOneValue(grid);
 }
 
 std::vector<ContourLine> mapContourLines(const NodeGrid& grid) {

@@ -32,6 +32,9 @@ struct CommandContext {
   std::string outputPath;
   // Every file the run reads; no file it writes may be one of them.
   std::vector<std::string> inputPaths;
+  // Whether standard output is a pipe its reader has closed: a run that
+  // fails then ends quietly, as a broken pipe ends a program.
+  bool (*outputPipeClosed)() = nullptr;
 };
 
 struct Command {

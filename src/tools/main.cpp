@@ -3,6 +3,7 @@
 // standard error, an exit status a script can test.
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,8 +21,16 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   kartovan::tools::CommandContext context;
   context.stderrIsTerminal = ::isatty(STDERR_FILENO) == 1;
-  const int status = kartovan::tools::runCommandLine(arguments, context, std::cout, std::cerr);
+  context.outputPipeClosed = kartovan::standardOutputPipeClosed;
+  int status = kartovan::tools::runCommandLine(arguments, context, std::cout, std::cerr);
   std::cout.flush();
+  if (!std::cout && kartovan::standardOutputPipeClosed()) status = kartovan::tools::kBrokenPipe;
+  if (status == kartovan::tools::kBrokenPipe) {
+    // Ended as a broken pipe ends a program, which is what the shell expects.
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+    return status;
+  }
   if (!std::cout) {
     std::cerr << "kartovan-tools: standard output could not be written\n";
     return kartovan::tools::kRunFailed;

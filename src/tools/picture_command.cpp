@@ -129,6 +129,8 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
       pictureFormatOf(output, {DocumentFormat::kPng, DocumentFormat::kSvg, DocumentFormat::kPdf});
   const double dpi = dotsPerInchOf(options);
 
+  // Refused as export and contours refuse it, with the same words.
+  refuseDamagedGridSave(grid);
   ToolRun run(false);
   Session& session = run.session;
   const ContouringState& c = session.state.contouring;

@@ -57,7 +57,13 @@ void runContours(const ParsedOptions& options, CommandContext& context) {
     if (!(*request.interval > 0)) refuseAnswer("--interval", *interval, "the interval must be above 0");
   }
   request.bands = options.has("--bands");
-  runGisWork(grid, [&] { exportContours(readNodeGrid(grid), request); });
+  runGisWork(grid, [&] {
+    const NodeGrid nodes = readNodeGrid(grid);
+    if (exportContours(nodes, request) && context.err != nullptr) {
+      *context.err << "kartovan-tools contours: " << grid << ": " << oneValueNote(nodes.zMinimum)
+                   << ": no contour line was written\n";
+    }
+  });
 }
 
 }  // namespace
