@@ -18,7 +18,8 @@ namespace kartovan {
 // increment left of X-minimum and above Y-maximum.
 std::array<double, 6> cellCentreGeoTransform(const NodeGrid& grid);
 
-// Owns the in-memory dataset.
+// Owns the in-memory dataset, whose band is the grid's own values: the
+// grid must outlive it.
 class NodeRaster {
  public:
   NodeRaster(const NodeGrid& grid, const std::optional<OGRSpatialReference>& system);
