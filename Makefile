@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 GENERATOR ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test sanitize bench clean
+.PHONY: all build run test sanitize bench install clean
 
 all: build
 
@@ -44,6 +44,11 @@ bench:
 	cmake -S . -B build-bench -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DKARTOVAN_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	for b in build-bench/*_bench; do $$b; done
+
+# The programs, manual pages, samples and bash completion under $(PREFIX).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-bench

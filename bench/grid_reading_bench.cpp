@@ -8,9 +8,10 @@
 #include <random>
 #include <string>
 
-#include "dialogue/byte_source.h"
-#include "dialogue/field_reader.h"
+#include "fields/byte_source.h"
+#include "fields/field_reader.h"
 #include "grid_save/grid_save.h"
+#include "grid_save/node_record_reader.h"
 
 namespace kartovan {
 namespace {
@@ -42,12 +43,13 @@ void BM_ReadNodeRecords(benchmark::State& state) {
   for (auto _ : state) {
     MemorySource source(recordBytes());
     FieldReader reader(source);
+    NodeRecordReader nodes(reader);
     for (std::size_t i = 0; i < kRecords; ++i) {
       if (state.range(0) == 0) {
         benchmark::DoNotOptimize(reader.readNumber());
         benchmark::DoNotOptimize(reader.readInteger());
       } else {
-        benchmark::DoNotOptimize(readNodeRecord(reader));
+        benchmark::DoNotOptimize(nodes.read());
       }
     }
   }
@@ -62,8 +64,9 @@ void BM_SkipNodeRecords(benchmark::State& state) {
   for (auto _ : state) {
     MemorySource source(recordBytes());
     FieldReader reader(source);
+    NodeRecordReader nodes(reader);
     for (std::size_t passed = 0; passed + kStretch <= kRecords; passed += kStretch) {
-      benchmark::DoNotOptimize(reader.skipPlainRecords(kStretch));
+      benchmark::DoNotOptimize(nodes.skipPlain(kStretch));
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kRecords));

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/byte_source.h"
-#include "dialogue/field_reader.h"
-#include "dialogue/free_format.h"
-#include "dialogue/number_grammar.h"
+#include "fields/byte_source.h"
+#include "fields/field_reader.h"
+#include "fields/free_format.h"
+#include "fields/number_grammar.h"
 #include "grid_save/grid_save.h"
+#include "grid_save/node_record_reader.h"
 
 namespace kartovan {
 namespace {
@@ -101,8 +102,9 @@ void BM_ReadNodeRecords(benchmark::State& state) {
   for (auto _ : state) {
     MemorySource source(file);
     FieldReader reader(source);
+    NodeRecordReader nodes(reader);
     Real sum = 0;
-    while (!reader.atEnd()) sum += readNodeRecord(reader).value;
+    while (!reader.atEnd()) sum += nodes.read().value;
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));

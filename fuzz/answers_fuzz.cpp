@@ -13,7 +13,7 @@
 
 #include "dialogue/answer_line.h"
 #include "dialogue/answers.h"
-#include "dialogue/number_grammar.h"
+#include "fields/number_grammar.h"
 #include "dialogue/run_control.h"
 #include "fuzz_check.h"
 #include "dialogue/session.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "contouring/contour_levels.h"
-#include "dialogue/byte_source.h"
-#include "dialogue/free_format.h"
+#include "fields/byte_source.h"
+#include "fields/free_format.h"
 #include "app/main_sequence.h"
 #include "fuzz_check.h"
 #include "grid_save/grid_save.h"

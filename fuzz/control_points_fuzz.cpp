@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/byte_source.h"
+#include "fields/byte_source.h"
 #include "fuzz_check.h"
 #include "points/control_point_loading.h"
 

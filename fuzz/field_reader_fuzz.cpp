@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogue/byte_source.h"
-#include "dialogue/field_reader.h"
+#include "fields/byte_source.h"
+#include "fields/field_reader.h"
 #include "fuzz_check.h"
 
 namespace kartovan::fuzz {

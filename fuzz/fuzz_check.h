@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/program_error.h"
-#include "dialogue/real.h"
+#include "fields/program_error.h"
+#include "fields/real.h"
 
 namespace kartovan::fuzz {
 

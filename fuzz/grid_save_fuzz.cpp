@@ -13,10 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "dialogue/byte_source.h"
+#include "fields/byte_source.h"
 #include "dialogue/device_channel.h"
 #include "fuzz_check.h"
 #include "grid_save/grid_save.h"
+#include "grid_save/node_record_reader.h"
 
 namespace kartovan::fuzz {
 namespace {
@@ -100,6 +101,7 @@ void checkSameAsGeneralReader(const std::string& bytes, int stride) {
   MemorySource fastSource(bytes);
   FieldReader general(generalSource);
   FieldReader fast(fastSource);
+  NodeRecordReader fastNodes(fast);
   int generalError = 0;
   int fastError = 0;
   try {
@@ -129,14 +131,14 @@ void checkSameAsGeneralReader(const std::string& bytes, int stride) {
     try {
       if (passOver) {
         int left = stride;
-        fastEnded = !passNodeRecords(fast, left);
+        fastEnded = !fastNodes.pass(left);
       } else {
         for (int i = 0; i < stride; ++i) {
           if (fast.atEnd()) {
             fastEnded = true;
             break;
           }
-          const NodeRecord node = readNodeRecord(fast);
+          const NodeRecord node = fastNodes.read();
           fastRecords.emplace_back(std::bit_cast<std::uint32_t>(node.value), node.count);
         }
       }
@@ -165,10 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   checkRoundTrip(header);
 
+  NodeRecordReader nodes(reader);
   try {
     while (!reader.atEnd()) {
       const std::size_t before = source.position;
-      const NodeRecord node = readNodeRecord(reader);
+      const NodeRecord node = nodes.read();
       FUZZ_CHECK(isProgramReal(node.value));
       FUZZ_CHECK(source.position > before);
     }

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/number_grammar.h"
+#include "fields/number_grammar.h"
 #include "fuzz_check.h"
 
 namespace kartovan::fuzz {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dialogue/checked_real.h"
+#include "fields/checked_real.h"
 
 namespace kartovan {
 

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "dialogue/checked_real.h"
+#include "fields/checked_real.h"
 #include "dialogue/program_state.h"
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "dialogue/program_state.h"
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan {
 

@@ -1,10 +1,11 @@
 #include "contouring/grid_scan.h"
 
 #include "dialogue/error_recovery.h"
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 #include "grid_save/grid_save.h"
+#include "grid_save/node_record_reader.h"
 
 namespace kartovan {
 
@@ -36,10 +37,11 @@ void closeGridSaveFile(Session& session) {
 void scanNodeValues(Session& session, FieldReader& reader) {
   ContouringState& contouring = session.state.contouring;
   session.screen.printText("scanning grid-save file...");
+  NodeRecordReader nodes(reader);
   for (;;) {
     const bool ended = runStep(session, FailingStep::kScanGridSave, [&] { return reader.atEnd(); });
     if (ended) return;
-    const NodeRecord node = runStep(session, FailingStep::kScanGridSave, [&] { return readNodeRecord(reader); });
+    const NodeRecord node = runStep(session, FailingStep::kScanGridSave, [&] { return nodes.read(); });
     widenZRange(contouring.header.zMinimum, contouring.header.zMaximum, node.value);
   }
 }

@@ -1,7 +1,8 @@
 #include "contouring/map_cells.h"
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "grid_save/grid_save.h"
+#include "grid_save/node_record_reader.h"
 #include "grid_save/row_layout.h"
 
 namespace kartovan {
@@ -35,10 +36,11 @@ MapCells readMapCells(FieldReader& reader, Integer rows, Integer columns, Intege
   const long perRow = nodesOnColumns(columns, skipFactor < 1 ? 1 : skipFactor);
   std::vector<MapNode> row(static_cast<std::size_t>(perRow));
   const SymbolPositions positions(levels);
+  NodeRecordReader nodes(reader);
   for (Integer r = 0; r < map.rows; ++r) {
     for (MapNode& node : row) {
       if (reader.atEnd()) throw ProgramError(error_code::kInputPastEnd);
-      const NodeRecord record = readNodeRecord(reader);
+      const NodeRecord record = nodes.read();
       node = MapNode{record.value, positions.ofValue(record.value, record.count)};
     }
     appendRowCells(map.positions, row, map.columns, skipFactor, positions);

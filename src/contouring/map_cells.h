@@ -9,7 +9,7 @@
 
 #include "contouring/contour_levels.h"
 #include "contouring/segment_fill.h"
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 
 namespace kartovan {
 

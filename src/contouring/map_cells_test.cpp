@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/main_sequence.h"
-#include "dialogue/byte_source.h"
-#include "dialogue/program_error.h"
+#include "fields/byte_source.h"
+#include "fields/program_error.h"
 #include "grid_save/row_layout.h"
 #include "support/test_session.h"
 

@@ -5,7 +5,7 @@
 
 #include "contouring/contour_levels.h"
 #include "dialogue/error_recovery.h"
-#include "dialogue/exponent_field.h"
+#include "fields/exponent_field.h"
 #include "dialogue/output_channel.h"
 #include "dialogue/record_form.h"
 #include "dialogue/session.h"

@@ -10,15 +10,16 @@
 #include "contouring/contour_levels.h"
 #include "contouring/map_legend.h"
 #include "contouring/segment_fill.h"
-#include "dialogue/checked_real.h"
+#include "fields/checked_real.h"
 #include "dialogue/devices.h"
 #include "dialogue/error_recovery.h"
-#include "dialogue/field_reader.h"
-#include "dialogue/free_format.h"
+#include "fields/field_reader.h"
+#include "fields/free_format.h"
 #include "dialogue/run_control.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 #include "grid_save/grid_save.h"
+#include "grid_save/node_record_reader.h"
 #include "grid_save/row_layout.h"
 
 namespace kartovan {
@@ -105,7 +106,7 @@ namespace {
 
 // Where a panel's pass found the record the next panel reads first in a
 // row: its offset in the file, its number among the node records, and the
-// first record of the run of plain records (dialogue/plain_record.h) that
+// first record of the run of plain records (grid_save/plain_record.h) that
 // it ends. Every record of that run reads without an error and leaves the
 // reader as it found it, so the next panel may move over them to the
 // offset instead of passing them.
@@ -136,7 +137,7 @@ class PanelPass {
 
  public:
   PanelPass(Session& session, FieldReader& reader, const SymbolPositions& positions)
-      : session_(session), reader_(reader), positions_(positions) {}
+      : session_(session), reader_(reader), nodes_(reader), positions_(positions) {}
 
   // Reads up to the next `count` records at once where they are plain
   // records the reader holds; next() and here() then give them just as
@@ -153,11 +154,11 @@ class PanelPass {
       aheadLengths_.resize(count);
     }
     aheadCount_ = reading(FailingStep::kReadNodeRecord, [&] {
-      return reader_.readPlainRecords(count, aheadValues_.data(), aheadCounts_.data(), aheadLengths_.data());
+      return nodes_.readPlain(count, aheadValues_.data(), aheadCounts_.data(), aheadLengths_.data());
     });
     aheadOffset_.reset();
     if (aheadCount_ == 0) return;
-    if (const std::optional<std::uint64_t> end = reader_.recordOffset()) {
+    if (const std::optional<std::uint64_t> end = reader_.offset()) {
       std::uint64_t bytes = 0;
       for (std::size_t i = 0; i < aheadCount_; ++i) bytes += aheadLengths_[i];
       aheadOffset_ = *end - bytes;
@@ -198,12 +199,12 @@ class PanelPass {
     expectNothingAhead();
     int left = count;  // outside the step, so that a retried step goes on from the record that failed
     return reading(FailingStep::kReadNodeRecord, [&] {
-      const int plain = static_cast<int>(reader_.skipPlainRecords(static_cast<std::size_t>(left)));
+      const int plain = static_cast<int>(nodes_.skipPlain(static_cast<std::size_t>(left)));
       left -= plain;
       record_ += static_cast<std::uint32_t>(plain);
       if (left == 0) return true;
       const int before = left;
-      const bool passed = passNodeRecords(reader_, left);
+      const bool passed = nodes_.pass(left);
       record_ += static_cast<std::uint32_t>(before - left);
       plainFrom_ = record_;  // which of them were plain is not known
       return passed;
@@ -222,7 +223,7 @@ class PanelPass {
   RowStart here() {
     RowStart start;
     if (failed_) return start;
-    const std::optional<std::uint64_t> offset = aheadTaken_ < aheadCount_ ? aheadOffset_ : reader_.recordOffset();
+    const std::optional<std::uint64_t> offset = aheadTaken_ < aheadCount_ ? aheadOffset_ : reader_.offset();
     if (!offset) return start;
     start.offset = *offset;
     start.record = record_;
@@ -238,7 +239,7 @@ class PanelPass {
         std::uint64_t{record_} + static_cast<std::uint64_t>(count) != start.record) {
       return false;
     }
-    if (!reader_.seekToRecord(start.offset)) return false;
+    if (!reader_.seek(start.offset)) return false;
     record_ = start.record;
     plainFrom_ = std::min(plainFrom_, start.plainFrom);
     return true;
@@ -264,8 +265,8 @@ class PanelPass {
 
   NodeRecord readRecord() {
     NodeRecord record;
-    lastPlain_ = reader_.readPlainRecord(record.value, record.count);
-    if (!lastPlain_) record = readNodeRecord(reader_);
+    lastPlain_ = nodes_.readPlain(record.value, record.count);
+    if (!lastPlain_) record = nodes_.readFields();
     ++record_;
     if (!lastPlain_) plainFrom_ = record_;
     return record;
@@ -277,6 +278,7 @@ class PanelPass {
 
   Session& session_;
   FieldReader& reader_;
+  NodeRecordReader nodes_;
   const SymbolPositions& positions_;
   std::uint32_t record_ = 0;
   // The first record of the run of plain records that ends at record_.

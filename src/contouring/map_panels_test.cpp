@@ -10,7 +10,7 @@
 #include "app/main_sequence.h"
 #include "contouring/contouring_sequence.h"
 #include "dialogue/console.h"
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "grid_save/grid_save.h"
 #include "grid_save/row_layout.h"
 #include "support/test_session.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "dialogue/checked_real.h"
+#include "fields/checked_real.h"
 #include "dialogue/device_channel.h"
 #include "dialogue/error_recovery.h"
 #include "dialogue/session.h"

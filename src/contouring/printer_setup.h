@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan {
 

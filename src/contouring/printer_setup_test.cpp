@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogue/device_channel.h"
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "support/test_session.h"
 
 namespace kartovan {

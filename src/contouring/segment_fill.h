@@ -6,7 +6,7 @@
 #include <string>
 
 #include "contouring/contour_levels.h"
-#include "dialogue/checked_real.h"
+#include "fields/checked_real.h"
 
 namespace kartovan {
 

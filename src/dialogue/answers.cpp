@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "dialogue/answer_line.h"
-#include "dialogue/number_grammar.h"
+#include "fields/number_grammar.h"
 #include "dialogue/session.h"
 
 namespace kartovan {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "dialogue/byte_sink.h"
+#include "fields/byte_sink.h"
 #include "dialogue/output_channel.h"
 
 namespace kartovan {

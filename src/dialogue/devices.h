@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "dialogue/byte_sink.h"
-#include "dialogue/byte_source.h"
+#include "fields/byte_sink.h"
+#include "fields/byte_source.h"
 
 namespace kartovan {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "dialogue/failing_step.h"
-#include "dialogue/program_error.h"
+#include "fields/failing_step.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dialogue/output_channel.h"
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan {
 

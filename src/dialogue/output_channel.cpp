@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dialogue/free_format.h"
+#include "fields/free_format.h"
 
 namespace kartovan {
 

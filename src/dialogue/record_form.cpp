@@ -1,6 +1,6 @@
 #include "dialogue/record_form.h"
 
-#include "dialogue/free_format.h"
+#include "fields/free_format.h"
 #include "dialogue/output_channel.h"
 
 namespace kartovan {

@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan {
 

@@ -223,14 +223,39 @@ OwnedDataset generate(const NodeGrid& grid, const ContourExport& request, const 
   return memory;
 }
 
+// The coordinate system a destination layer is made with, and its
+// options: GeoJSON as RFC 7946 has it, in WGS 84 longitude and latitude
+// (GDAL carries the coordinates there); a GeoPackage layer of no system in
+// the undefined Cartesian system (srs_id -1), not the undefined geographic one.
+struct LayerSystem {
+  std::optional<OGRSpatialReference> system;
+  GeneratorOptions options;
+
+  OGRSpatialReferenceH handle() const {
+    return system ? OGRSpatialReference::ToHandle(const_cast<OGRSpatialReference*>(&*system)) : nullptr;
+  }
+};
+
+void chooseLayerSystem(GDALDatasetH vectors, const std::optional<OGRSpatialReference>& system, LayerSystem& target) {
+  target.system = system;
+  GDALDriverH driver = GDALGetDatasetDriver(vectors);
+  const std::string name = driver != nullptr ? GDALGetDriverShortName(driver) : "";
+  if (system && name == "GeoJSON") target.options.add("RFC7946", "YES");
+  if (!system && name == "GPKG") {
+    target.system.emplace();
+    target.system->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    target.system->SetFromUserInput("LOCAL_CS[\"Undefined cartesian SRS\"]");
+  }
+}
+
 // Copies the generated features, cut to the nodes' rectangle, into the
 // destination. A format without fields gets each line's level as its Z.
 void copyInto(GDALDatasetH vectors, OGRLayerH generated, const NodeGrid& grid, const ContourExport& request,
               const std::vector<double>& levels, const std::optional<OGRSpatialReference>& system) {
-  OGRSpatialReferenceH srs =
-      system ? OGRSpatialReference::ToHandle(const_cast<OGRSpatialReference*>(&*system)) : nullptr;
-  OGRLayerH layer = GDALDatasetCreateLayer(vectors, request.bands ? "bands" : "contours", srs,
-                                           request.bands ? wkbMultiPolygon : wkbLineString, nullptr);
+  LayerSystem target;
+  chooseLayerSystem(vectors, system, target);
+  OGRLayerH layer = GDALDatasetCreateLayer(vectors, request.bands ? "bands" : "contours", target.handle(),
+                                           request.bands ? wkbMultiPolygon : wkbLineString, target.options.list());
   if (layer == nullptr) QuietGdal::failWith("cannot make a layer in " + request.output.destination);
   OGRFeatureDefnH from = OGR_L_GetLayerDefn(generated);
   std::vector<std::pair<int, int>> fields;  // generated index, destination index

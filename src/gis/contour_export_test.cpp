@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gis/gdal_support.h"
-#include "gis/grid_save_fixture.h"
+#include "support/grid_save_fixture.h"
 #include "support/scratch_directory.h"
 
 namespace kartovan {

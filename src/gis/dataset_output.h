@@ -13,6 +13,7 @@
 #include <gdal.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct GisOutput {
   std::string destination;
   std::string format;            // a GDAL driver name; empty: from the destination's extension
   std::string coordinateSystem;  // a definition for GDAL; empty: from the grid's projection
+  // The value a raster gives its undefined cells; nothing: the grid-save file's 1E+32.
+  std::optional<double> noData = {};
   // The files the run reads: no file of the dataset may be one of them.
   std::vector<std::string> inputs = {};
 };

@@ -1,6 +1,11 @@
 #include "gis/grid_coordinate_system.h"
 
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
+
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "gis/gdal_support.h"
 
@@ -51,6 +56,24 @@ std::optional<OGRSpatialReference> gridCoordinateSystem(const GridSaveHeader& he
   if (header.projectionOption == 1) return utmCoordinateSystem(header.centralMeridian);
   if (header.projectionOption == 2) return conicCoordinateSystem(header.centralMeridian);
   return std::nullopt;
+}
+
+ReadBackSystem readBackSystemOf(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return ReadBackSystem::kNotRead;
+  QuietGdal quiet;
+  GDALDatasetH dataset =
+      GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+  if (dataset == nullptr) return ReadBackSystem::kNone;
+  OGRSpatialReferenceH system = GDALGetSpatialRef(dataset);
+  if (system == nullptr && GDALDatasetGetLayerCount(dataset) > 0) {
+    system = OGR_L_GetSpatialRef(GDALDatasetGetLayer(dataset, 0));
+  }
+  const ReadBackSystem kind = system == nullptr           ? ReadBackSystem::kNone
+                              : OSRIsGeographic(system) != 0 ? ReadBackSystem::kGeographic
+                                                             : ReadBackSystem::kOther;
+  GDALClose(dataset);
+  return kind;
 }
 
 }  // namespace kartovan

@@ -28,4 +28,9 @@ OGRSpatialReference conicCoordinateSystem(Real centralMeridian);
 std::optional<OGRSpatialReference> gridCoordinateSystem(const GridSaveHeader& header,
                                                         const std::string& definition = "");
 
+// The coordinate system the dataset at `path` reads back with: a raster's,
+// or its first layer's. What is not a regular file is not read back.
+enum class ReadBackSystem { kNone, kGeographic, kOther, kNotRead };
+ReadBackSystem readBackSystemOf(const std::string& path);
+
 }  // namespace kartovan

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "gis/gdal_support.h"
-#include "gis/grid_save_fixture.h"
 #include "gis/raster_export.h"
 #include "projection/polyconic.h"
 #include "projection/utm.h"
+#include "support/grid_save_fixture.h"
 #include "support/scratch_directory.h"
 
 namespace kartovan {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogue/program_error.h"
-#include "gis/grid_save_fixture.h"
+#include "fields/program_error.h"
 #include "gridding/map_geometry.h"
+#include "support/grid_save_fixture.h"
 
 namespace kartovan {
 namespace {

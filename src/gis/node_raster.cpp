@@ -13,7 +13,8 @@ std::array<double, 6> cellCentreGeoTransform(const NodeGrid& grid) {
   return {h.xMinimum - dx / 2, dx, 0, h.yMaximum + dy / 2, 0, -dy};
 }
 
-NodeRaster::NodeRaster(const NodeGrid& grid, const std::optional<OGRSpatialReference>& system) {
+NodeRaster::NodeRaster(const NodeGrid& grid, const std::optional<OGRSpatialReference>& system,
+                       const std::vector<float>* values, double noData) {
   QuietGdal quiet;
   GDALDriverH memory = GDALGetDriverByName("MEM");
   // The band is the grid's own values, not a copy of them: the grid is
@@ -21,13 +22,13 @@ NodeRaster::NodeRaster(const NodeGrid& grid, const std::optional<OGRSpatialRefer
   dataset_ = GDALCreate(memory, "", grid.columns, grid.rows, 0, GDT_Float32, nullptr);
   if (dataset_ == nullptr) QuietGdal::failWith("cannot hold the grid in memory");
   char pointer[64];
-  std::snprintf(pointer, sizeof pointer, "DATAPOINTER=%p", static_cast<const void*>(grid.values.data()));
+  std::snprintf(pointer, sizeof pointer, "DATAPOINTER=%p", static_cast<const void*>((values != nullptr ? *values : grid.values).data()));
   char* bandOptions[] = {pointer, nullptr};
   if (GDALAddBand(dataset_, GDT_Float32, bandOptions) != CE_None) QuietGdal::failWith("cannot hold the grid in memory");
   std::array<double, 6> transform = cellCentreGeoTransform(grid);
   GDALSetGeoTransform(dataset_, transform.data());
   if (system) GDALSetSpatialRef(dataset_, OGRSpatialReference::ToHandle(const_cast<OGRSpatialReference*>(&*system)));
-  GDALSetRasterNoDataValue(band(), kNoDataValue);
+  GDALSetRasterNoDataValue(band(), noData);
 }
 
 NodeRaster::~NodeRaster() {

@@ -1,5 +1,8 @@
 #include "gis/raster_export.h"
 
+#include <string>
+#include <vector>
+
 #include "dialogue/run_control.h"
 #include "gis/checked_writes.h"
 #include "gis/dataset_output.h"
@@ -9,9 +12,33 @@
 
 namespace kartovan {
 
+namespace {
+
+// The grid's values with `value` in place of 1E+32 in the undefined cells.
+// A value that a defined node holds too would hide that node: it is refused.
+std::vector<float> valuesWithNoData(const NodeGrid& grid, double value) {
+  const float cell = static_cast<float>(value);
+  if (static_cast<double>(cell) != value) {
+    throw GisError("--nodata " + std::to_string(value) + " is not a single-precision value");
+  }
+  std::vector<float> values(grid.values.size());
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const float node = grid.values[k];
+    if (node == cell && node != kNoDataValue) throw GisError("--nodata: a defined node holds that value; choose another");
+    values[k] = node == kNoDataValue ? cell : node;
+  }
+  return values;
+}
+
+}  // namespace
+
 void exportRaster(const NodeGrid& grid, const GisOutput& request) {
   GDALDriverH driver = outputDriver(request.destination, request.format, DatasetKind::kRaster);
-  const NodeRaster raster(grid, gridCoordinateSystem(grid.saved.header, request.coordinateSystem));
+  // With --nodata the band holds a copy with the undefined cells replaced.
+  const std::vector<float> replaced = request.noData ? valuesWithNoData(grid, *request.noData) : std::vector<float>{};
+  const NodeRaster raster(grid, gridCoordinateSystem(grid.saved.header, request.coordinateSystem),
+                          request.noData ? &replaced : nullptr, request.noData.value_or(kNoDataValue));
+  if (!grid.saved.title.empty()) GDALSetDescription(raster.band(), grid.saved.title.c_str());
   DatasetOutput output(request.destination, request.inputs);
   {
     const CheckedWrites writes;

@@ -17,7 +17,7 @@
 
 #include "dialogue/run_control.h"
 #include "gis/gdal_support.h"
-#include "gis/grid_save_fixture.h"
+#include "support/grid_save_fixture.h"
 #include "support/scratch_directory.h"
 
 namespace kartovan {

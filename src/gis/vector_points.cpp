@@ -1,16 +1,21 @@
 #include "gis/vector_points.h"
 
+#include <cpl_string.h>
 #include <ogr_api.h>
+#include <ogr_srs_api.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <deque>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string_view>
 
-#include "dialogue/byte_source.h"
-#include "dialogue/field_reader.h"
+#include "fields/number_grammar.h"
+#include "fields/program_error.h"
 #include "gis/gdal_support.h"
 
 namespace kartovan {
@@ -60,6 +65,13 @@ int firstFieldNamed(OGRFeatureDefnH definition, const std::array<std::string_vie
   return -1;
 }
 
+// A layer whose geometry type is not fixed (a CSV's WKT column, a GeoJSON
+// file) may still hold points with Z: the features tell.
+bool mayHaveZ(OGRwkbGeometryType type) {
+  const OGRwkbGeometryType flat = wkbFlatten(type);
+  return wkbHasZ(type) || flat == wkbUnknown || flat == wkbGeometryCollection;
+}
+
 // Where a feature's X, Y and Z come from: a field's index, or the geometry.
 struct Coordinates {
   static constexpr int kGeometry = -1;
@@ -84,85 +96,229 @@ Coordinates coordinatesOf(OGRLayerH layer, const VectorPointFields& fields, cons
     c.z = requiredField(definition, fields.z, source);
   } else if (!(c.x == Coordinates::kGeometry && wkbHasZ(OGR_L_GetGeomType(layer)))) {
     c.z = fieldNamed(definition, "z");
-    if (c.z < 0) throw GisError(source + " has no Z in its geometry and no field named z: give --z-field");
+    if (c.z < 0 && !(c.x == Coordinates::kGeometry && mayHaveZ(OGR_L_GetGeomType(layer)))) {
+      throw GisError(source + " has no Z in its geometry and no field named z: give --z-field");
+    }
   }
   return c;
 }
 
-// A field's value: text by the control point files' number rule, numbers
-// rounded to single precision; nothing when the field is empty or its text
-// is no number at all (NA, NaN, -), a missing value as in a control point file.
-std::optional<Real> fieldValue(OGRFeatureH feature, int index) {
+// A CSV whose first line holds a semicolon and no comma is read by GDAL
+// with semicolons between the fields, and written so by spreadsheets that
+// put a comma for the decimal point.
+bool separatedBySemicolons(GDALDatasetH dataset, const std::string& source) {
+  GDALDriverH driver = GDALGetDatasetDriver(dataset);
+  if (driver == nullptr || !EQUAL(GDALGetDriverShortName(driver), "CSV")) return false;
+  std::ifstream file(source, std::ios::binary);
+  std::string line;
+  std::getline(file, line);
+  return line.find(';') != std::string::npos && line.find(',') == std::string::npos;
+}
+
+// A field's value: text by numberOfText, numbers rounded to single
+// precision; nothing when the field is unset or null.
+std::optional<Real> fieldValue(OGRFeatureH feature, int index, bool decimalComma) {
   if (!OGR_F_IsFieldSetAndNotNull(feature, index)) return std::nullopt;
   const OGRFieldType type = OGR_Fld_GetType(OGR_F_GetFieldDefnRef(feature, index));
   if (type == OFTReal || type == OFTInteger || type == OFTInteger64) {
     return checkedReal(OGR_F_GetFieldAsDouble(feature, index));
   }
-  const std::string text = OGR_F_GetFieldAsString(feature, index);
-  if (text.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
-  MemorySource bytes(text);
-  FieldReader reader(bytes);
-  const NumericField field = reader.readNumericField();
-  if (field.missing) return std::nullopt;
-  return field.value;
+  return numberOfText(OGR_F_GetFieldAsString(feature, index), decimalComma);
 }
 
+// The points of a feature's geometry: itself, or the members of a multi-point.
+std::vector<OGRGeometryH> pointsOf(OGRGeometryH geometry, const std::string& source, long feature) {
+  std::vector<OGRGeometryH> points;
+  if (geometry == nullptr || OGR_G_IsEmpty(geometry)) return points;
+  const OGRwkbGeometryType type = wkbFlatten(OGR_G_GetGeometryType(geometry));
+  if (type == wkbPoint) {
+    points.push_back(geometry);
+  } else if (type == wkbMultiPoint) {
+    for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i) {
+      OGRGeometryH member = OGR_G_GetGeometryRef(geometry, i);
+      if (!OGR_G_IsEmpty(member)) points.push_back(member);
+    }
+  } else {
+    throw GisError(source + ": feature " + std::to_string(feature) + " is a " + OGR_G_GetGeometryName(geometry) +
+                   ", not a point");
+  }
+  return points;
+}
+
+// The points of a layer one by one, a feature's points in their order.
 class PointReader {
  public:
-  PointReader(OGRLayerH layer, Coordinates coordinates, bool latitudeFirst, std::string source)
-      : layer_(layer), coordinates_(coordinates), latitudeFirst_(latitudeFirst), source_(std::move(source)) {
+  PointReader(OGRLayerH layer, Coordinates coordinates, bool latitudeFirst, bool decimalComma, std::string source)
+      : layer_(layer),
+        coordinates_(coordinates),
+        latitudeFirst_(latitudeFirst),
+        decimalComma_(decimalComma),
+        source_(std::move(source)) {
     OGR_L_ResetReading(layer_);
-    next_.reset(OGR_L_GetNextFeature(layer_));
+    fill();
   }
 
-  bool atEnd() const { return next_ == nullptr; }
+  bool atEnd() const { return pending_.empty(); }
 
   std::optional<ControlPoint> read() {
-    Feature feature = std::move(next_);
-    next_.reset(OGR_L_GetNextFeature(layer_));
-    ++features_;
-    OGRFeatureH f = static_cast<OGRFeatureH>(feature.get());
-    OGRGeometryH geometry = OGR_F_GetGeometryRef(f);
-    const bool usesGeometry = coordinates_.x == Coordinates::kGeometry || coordinates_.z == Coordinates::kGeometry;
-    const bool hasPoint = geometry != nullptr && !OGR_G_IsEmpty(geometry);
-    if (usesGeometry && hasPoint && wkbFlatten(OGR_G_GetGeometryType(geometry)) != wkbPoint) {
-      throw GisError(source_ + ": feature " + std::to_string(features_) + " is a " + OGR_G_GetGeometryName(geometry) +
-                     ", not a point");
+    const std::optional<ControlPoint> point = pending_.front();
+    pending_.pop_front();
+    if (pending_.empty()) fill();
+    if (!point) ++missing_;
+    return point;
+  }
+
+  long missing() const { return missing_; }
+
+  // The points left, read and dropped.
+  long countRest() {
+    long rest = 0;
+    while (!pending_.empty()) {
+      rest += static_cast<long>(pending_.size());
+      pending_.clear();
+      fill();
     }
-    const auto coordinate = [&](int field, double (*ofGeometry)(OGRGeometryH, int)) -> std::optional<Real> {
-      if (field != Coordinates::kGeometry) return fieldValue(f, field);
-      if (!hasPoint) return std::nullopt;
-      return checkedReal(ofGeometry(geometry, 0));
-    };
-    const std::optional<Real> x = coordinate(coordinates_.x, OGR_G_GetX);
-    const std::optional<Real> y = coordinate(coordinates_.y, OGR_G_GetY);
-    const std::optional<Real> z = coordinate(coordinates_.z, OGR_G_GetZ);
-    if (!x || !y || !z) return std::nullopt;
-    if (latitudeFirst_) return ControlPoint{*y, *x, *z};
-    return ControlPoint{*x, *y, *z};
+    return rest;
   }
 
  private:
+  // Takes the next feature that gives at least one point (a feature with an
+  // empty geometry gives one missing point, as a row without a value).
+  void fill() {
+    Feature feature(OGR_L_GetNextFeature(layer_));
+    if (!feature) return;
+    ++features_;
+    OGRFeatureH f = static_cast<OGRFeatureH>(feature.get());
+    const bool usesGeometry = coordinates_.x == Coordinates::kGeometry || coordinates_.z == Coordinates::kGeometry;
+    std::vector<OGRGeometryH> points;
+    if (usesGeometry) points = pointsOf(OGR_F_GetGeometryRef(f), source_, features_);
+    const auto field = [&](int index) -> std::optional<Real> {
+      if (index == Coordinates::kGeometry) return std::nullopt;
+      return fieldValue(f, index, decimalComma_);
+    };
+    const std::optional<Real> fieldX = field(coordinates_.x), fieldY = field(coordinates_.y),
+                              fieldZ = field(coordinates_.z);
+    const auto make = [&](OGRGeometryH point) -> std::optional<ControlPoint> {
+      const auto of = [&](int index, const std::optional<Real>& value, double (*get)(OGRGeometryH, int),
+                          bool needsZ) -> std::optional<Real> {
+        if (index != Coordinates::kGeometry) return value;
+        if (point == nullptr || (needsZ && !OGR_G_Is3D(point))) return std::nullopt;
+        return checkedReal(get(point, 0));
+      };
+      const std::optional<Real> x = of(coordinates_.x, fieldX, OGR_G_GetX, false);
+      const std::optional<Real> y = of(coordinates_.y, fieldY, OGR_G_GetY, false);
+      const std::optional<Real> z = of(coordinates_.z, fieldZ, OGR_G_GetZ, true);
+      if (!x || !y || !z) return std::nullopt;
+      if (latitudeFirst_) return ControlPoint{*y, *x, *z};
+      return ControlPoint{*x, *y, *z};
+    };
+    if (points.empty()) {
+      pending_.push_back(make(nullptr));
+    } else {
+      for (OGRGeometryH point : points) pending_.push_back(make(point));
+    }
+  }
+
   OGRLayerH layer_;
   Coordinates coordinates_;
   bool latitudeFirst_;
+  bool decimalComma_;
   std::string source_;
-  Feature next_;
+  std::deque<std::optional<ControlPoint>> pending_;
   long features_ = 0;
+  long missing_ = 0;
 };
+
+std::string layerNames(GDALDatasetH dataset) {
+  std::string names;
+  for (int i = 0; i < GDALDatasetGetLayerCount(dataset); ++i) {
+    if (!names.empty()) names += ", ";
+    names += OGR_L_GetName(GDALDatasetGetLayer(dataset, i));
+  }
+  return names;
+}
+
+OGRLayerH chosenLayer(GDALDatasetH dataset, const std::string& name, const std::string& source) {
+  const int count = GDALDatasetGetLayerCount(dataset);
+  if (count < 1) throw GisError(source + " holds no layer of points");
+  if (name.empty()) {
+    if (count > 1) {
+      throw GisError(source + " holds " + std::to_string(count) + " layers (" + layerNames(dataset) +
+                     "): name one with --layer NAME");
+    }
+    return GDALDatasetGetLayer(dataset, 0);
+  }
+  OGRLayerH layer = GDALDatasetGetLayerByName(dataset, name.c_str());
+  if (layer == nullptr) throw GisError(source + " has no layer named " + name + "; its layers: " + layerNames(dataset));
+  return layer;
+}
+
+std::string wktOf(OGRSpatialReferenceH system) {
+  if (system == nullptr) return {};
+  char* text = nullptr;
+  const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
+  if (OSRExportToWktEx(system, &text, options) != OGRERR_NONE || text == nullptr) {
+    CPLFree(text);
+    return {};
+  }
+  std::string wkt = text;
+  CPLFree(text);
+  return wkt;
+}
 
 }  // namespace
 
-LoadEnd loadVectorPoints(ProgramState& state, const std::string& source, const VectorPointFields& fields) {
+std::optional<Real> numberOfText(std::string_view text, bool decimalComma) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  std::string pointed;
+  if (decimalComma) {
+    const std::size_t comma = text.find(',');
+    const auto digitAt = [&](std::size_t i) { return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); };
+    if (comma != std::string_view::npos && comma > 0 && digitAt(comma - 1) && digitAt(comma + 1) &&
+        text.find_first_of(",.", comma + 1) == std::string_view::npos && text.find('.') == std::string_view::npos) {
+      pointed = std::string(text);
+      pointed[comma] = '.';
+      text = pointed;
+    }
+  }
+  const ScannedNumber number = scanNumber(text);
+  if (!number.digits || number.end != text.size()) return std::nullopt;
+  if (number.overflow) throw ProgramError(error_code::kOverflow);
+  return number.value;
+}
+
+VectorPointsRead readVectorPoints(ProgramState& state, const std::string& source, const VectorPointFields& fields) {
   QuietGdal quiet;
   const std::unique_ptr<void, DatasetCloser> dataset(
       GDALOpenEx(source.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr));
   if (!dataset) QuietGdal::failWith("cannot read points from " + source);
-  if (GDALDatasetGetLayerCount(dataset.get()) < 1) throw GisError(source + " holds no layer of points");
-  OGRLayerH layer = GDALDatasetGetLayer(dataset.get(), 0);
-  PointReader reader(layer, coordinatesOf(layer, fields, source), fields.latitudeFirst, source);
-  return loadControlPoints(
+  OGRLayerH layer = chosenLayer(dataset.get(), fields.layer, source);
+  PointReader reader(layer, coordinatesOf(layer, fields, source), fields.latitudeFirst,
+                     separatedBySemicolons(dataset.get(), source), source);
+  VectorPointsRead read;
+  read.coordinateSystem = wktOf(OGR_L_GetSpatialRef(layer));
+  read.end = loadControlPoints(
       state, [&reader] { return reader.atEnd(); }, [&reader] { return reader.read(); });
+  read.missing = reader.missing();
+  if (read.end == LoadEnd::kLimitReached) read.beyondCap = reader.countRest();
+  return read;
+}
+
+LoadEnd loadVectorPoints(ProgramState& state, const std::string& source, const VectorPointFields& fields) {
+  return readVectorPoints(state, source, fields).end;
+}
+
+std::string rasterFormatOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  QuietGdal quiet;
+  GDALDriverH vector = GDALIdentifyDriverEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr);
+  if (vector != nullptr) return {};
+  GDALDriverH raster = GDALIdentifyDriverEx(path.c_str(), GDAL_OF_RASTER, nullptr, nullptr);
+  if (raster == nullptr || EQUAL(GDALGetDriverShortName(raster), "XYZ")) return {};
+  return GDALGetDriverLongName(raster);
 }
 
 }  // namespace kartovan

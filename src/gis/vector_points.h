@@ -4,7 +4,9 @@
 // accepted points, the counts.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "points/control_point_loading.h"
 
@@ -22,13 +24,37 @@ struct VectorPointFields {
   // The program's geographic points have latitude first: with a coordinate
   // conversion to follow, X takes the geometry's Y and Y its X.
   bool latitudeFirst = false;
+  // The layer to read; empty: the source's only layer.
+  std::string layer = {};
 };
 
-// Reads the first layer of `source`. Numbers kept as text (a CSV's
-// columns) are read by the number rule of the control point files; a
-// feature without a value for X, Y or Z is read but never accepted. A
-// GisError when the source does not open, has no layer, names a field it
-// lacks, or holds a geometry that is not a point.
+struct VectorPointsRead {
+  LoadEnd end = LoadEnd::kEndOfData;
+  long missing = 0;    // points read without a value for X, Y or Z
+  long beyondCap = 0;  // points left unread once 1000 were accepted
+  // The layer's coordinate system as WKT; empty when it has none.
+  std::string coordinateSystem;
+};
+
+// Reads one layer of `source`. Numbers kept as text (a CSV's columns) are
+// read whole by the number grammar of the control point files, blanks
+// around them trimmed; in a CSV separated by semicolons a decimal comma
+// (53,52) is a decimal point. Text that is not a number so (NA, 12 m, an
+// empty field) is a missing value: the point is read but never accepted.
+// A multi-point feature gives each of its points. A GisError when the
+// source does not open, has no layer, has several and none is named (the
+// message lists them), names a field it lacks, or holds a geometry that is
+// not a point.
+VectorPointsRead readVectorPoints(ProgramState& state, const std::string& source, const VectorPointFields& fields);
 LoadEnd loadVectorPoints(ProgramState& state, const std::string& source, const VectorPointFields& fields);
+
+// The value of a text field by the rule above; nothing when it is missing.
+// `decimalComma`: a single comma between digits is the decimal point.
+std::optional<Real> numberOfText(std::string_view text, bool decimalComma);
+
+// The name of the raster format GDAL finds in the regular file at `path`
+// (not counting the XYZ driver, which takes any table of numbers); empty
+// when it finds none or the file is also a vector source.
+std::string rasterFormatOf(const std::string& path);
 
 }  // namespace kartovan

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/byte_source.h"
+#include "fields/byte_source.h"
 #include "gis/gdal_support.h"
 #include "support/scratch_directory.h"
 
@@ -196,6 +196,122 @@ TEST_F(VectorPoints, SourcesItCannotReadPointsFromAreRefused) {
   } catch (const GisError& error) {
     EXPECT_NE(std::string(error.what()).find("No such file or directory"), std::string::npos) << error.what();
   }
+}
+
+TEST(NumberOfText, AWholeNumberOrMissingNeverItsLeadingDigits) {
+  const struct {
+    const char* text;
+    bool decimalComma;
+    std::optional<Real> value;
+  } cases[] = {
+      {"13.1028", false, 13.1028f}, {"  -7.5 ", false, -7.5f}, {"1E3", false, 1000.0f},
+      {"12 m", false, std::nullopt}, {"6m", false, std::nullopt}, {"NA", false, std::nullopt},
+      {"", false, std::nullopt}, {"  ", false, std::nullopt}, {"1.#INF", false, std::nullopt},
+      // A decimal comma only where the separator is a semicolon, and only one between digits.
+      {"53,524181", true, 53.524181f}, {"-0,5", true, -0.5f}, {"53,524181", false, std::nullopt},
+      {"1,000,5", true, std::nullopt}, {"1.000,5", true, std::nullopt}, {",5", true, std::nullopt},
+      {"7", true, 7.0f},
+  };
+  for (const auto& c : cases) EXPECT_EQ(numberOfText(c.text, c.decimalComma), c.value) << c.text;
+}
+
+TEST_F(VectorPoints, ASemicolonCsvWithDecimalCommasGivesItsNumbers) {
+  ProgramState state = limited();
+  state.minimumX = state.minimumY = -1e32f;
+  state.maximumX = state.maximumY = 1e32f;
+  const VectorPointsRead read = readVectorPoints(
+      state, scratch.write("de.csv", "id;lat;lon;z\n1;53,524181;9,685031;13,1028\n2;50,1;8,6;NA\n3;48,5;11;7\n"), {});
+  EXPECT_EQ(state.readCount, 3);
+  ASSERT_EQ(state.acceptedCount, 2);
+  EXPECT_EQ(read.missing, 1);
+  EXPECT_EQ(state.x[1], 9.685031f);
+  EXPECT_EQ(state.y[1], 53.524181f);
+  EXPECT_EQ(state.z[1], 13.1028f);
+  EXPECT_EQ(state.x[2], 11.0f);
+}
+
+TEST_F(VectorPoints, MultiPointsAndPointsWithZGiveEachPoint) {
+  const std::string geojson = scratch.write(
+      "multi.geojson",
+      R"({"type":"FeatureCollection","features":[)"
+      R"({"type":"Feature","properties":{},"geometry":{"type":"MultiPoint","coordinates":[[1,2,3],[4,5,6]]}},)"
+      R"({"type":"Feature","properties":{},"geometry":{"type":"Point","coordinates":[7,8,9]}},)"
+      R"({"type":"Feature","properties":{},"geometry":{"type":"Point","coordinates":[10,11]}}]})");
+  ProgramState state = limited();
+  state.minimumX = state.minimumY = -1e32f;
+  state.maximumX = state.maximumY = 1e32f;
+  const VectorPointsRead read = readVectorPoints(state, geojson, {});
+  EXPECT_EQ(state.readCount, 4);
+  ASSERT_EQ(state.acceptedCount, 3);
+  EXPECT_EQ(read.missing, 1);  // the point without Z
+  for (int p = 1; p <= 3; ++p) {
+    EXPECT_EQ(state.x[p], 3 * p - 2);
+    EXPECT_EQ(state.y[p], 3 * p - 1);
+    EXPECT_EQ(state.z[p], 3 * p);
+  }
+}
+
+TEST_F(VectorPoints, ASourceOfSeveralLayersNeedsOneNamed) {
+  const std::string path = scratch / "two.gpkg";
+  writePointLayer(path, "GPKG", {{"1", "2", "3"}}, true);
+  {
+    GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr);
+    ASSERT_NE(dataset, nullptr);
+    OGRLayerH layer = GDALDatasetCreateLayer(dataset, "others", nullptr, wkbPoint25D, nullptr);
+    OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+    OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint25D);
+    OGR_G_SetPoint(point, 0, 4, 5, 6);
+    OGR_F_SetGeometryDirectly(feature, point);
+    EXPECT_EQ(OGR_L_CreateFeature(layer, feature), OGRERR_NONE);
+    OGR_F_Destroy(feature);
+    GDALClose(dataset);
+  }
+  ProgramState state = limited();
+  state.minimumX = state.minimumY = -1e32f;
+  state.maximumX = state.maximumY = 1e32f;
+  try {
+    readVectorPoints(state, path, {});
+    ADD_FAILURE() << "two layers read without a name";
+  } catch (const GisError& error) {
+    EXPECT_NE(std::string(error.what()).find("(points, others): name one with --layer NAME"), std::string::npos)
+        << error.what();
+  }
+  VectorPointFields fields;
+  fields.layer = "others";
+  readVectorPoints(state, path, fields);
+  ASSERT_EQ(state.acceptedCount, 1);
+  EXPECT_EQ(state.z[1], 6);
+  fields.layer = "nothing";
+  EXPECT_THROW(readVectorPoints(state, path, fields), GisError);
+}
+
+TEST_F(VectorPoints, TheLayersCoordinateSystemAndThePointsBeyondTheCapAreReported) {
+  std::vector<Row> rows;
+  for (int i = 0; i < 1010; ++i) rows.push_back({std::to_string(i), "1", "2"});
+  ProgramState state = limited();
+  state.minimumX = state.minimumY = -1e32f;
+  state.maximumX = state.maximumY = 1e32f;
+  const VectorPointsRead many = readVectorPoints(state, scratch.write("many.csv", csvText("x,y,z", rows)), {});
+  EXPECT_EQ(many.end, LoadEnd::kLimitReached);
+  EXPECT_EQ(many.beyondCap, 10);
+  EXPECT_EQ(many.coordinateSystem, "");
+  const std::string geojson = scratch / "one.geojson";
+  writePointLayer(geojson, "GeoJSON", {{"9", "50", "1"}}, true);
+  const VectorPointsRead one = readVectorPoints(state, geojson, {});
+  EXPECT_NE(one.coordinateSystem.find("WGS 84"), std::string::npos) << one.coordinateSystem;
+}
+
+TEST(RasterFormat, ARasterIsNamedAndATableOfNumbersIsNot) {
+  ScratchDirectory scratch;
+  registerGdalDrivers();
+  const std::string tif = scratch / "r.tif";
+  GDALDatasetH raster = GDALCreate(GDALGetDriverByName("GTiff"), tif.c_str(), 2, 2, 1, GDT_Float32, nullptr);
+  ASSERT_NE(raster, nullptr);
+  GDALClose(raster);
+  EXPECT_EQ(rasterFormatOf(tif), "GeoTIFF");
+  EXPECT_EQ(rasterFormatOf(scratch.write("p.xyz", "1 2 3\r\n4 5 6\r\n7 8 9\r\n")), "");
+  EXPECT_EQ(rasterFormatOf(scratch / "missing.tif"), "");
+  EXPECT_EQ(rasterFormatOf("/dev/null"), "");
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "dialogue/checked_real.h"
-#include "dialogue/free_format.h"
+#include "fields/checked_real.h"
+#include "fields/free_format.h"
 
 namespace kartovan {
 
@@ -15,12 +15,14 @@ std::string titleForRecord(const std::string& title) {
   return text;
 }
 
-void writeGridSaveHeader(DeviceChannel& channel, const std::string& title, const GridSaveHeader& header) {
-  std::string titleRecord = "\"";
-  titleRecord += titleForRecord(title);
-  titleRecord += '"';
-  channel.writeLine(titleRecord);
+std::string titleRecord(const std::string& title) {
+  std::string record = "\"";
+  record += titleForRecord(title);
+  record += '"';
+  return record;
+}
 
+std::string headerRecord(const GridSaveHeader& header) {
   std::string line;
   const auto real = [&line](Real value) {
     if (!line.empty()) line += ',';
@@ -50,13 +52,11 @@ void writeGridSaveHeader(DeviceChannel& channel, const std::string& title, const
   integer(header.polynomialOrder);
   real(header.horizontalSpacing);
   real(header.verticalSpacing);
-  channel.writeLine(line);
+  return line;
 }
 
 namespace {
 
-// Room for a value, the comma and a count.
-constexpr std::size_t kNodeRecordRoom = 2 * kRecordNumberRoom + 1;
 static_assert(kNodeRecordLineRoom >= kNodeRecordRoom + 2);
 
 char* putNodeRecord(char* out, NodeRecord node) {
@@ -65,15 +65,10 @@ char* putNodeRecord(char* out, NodeRecord node) {
   return putRecordNumber(end, node.count);
 }
 
-std::string_view nodeRecordText(NodeRecord node, char (&text)[kNodeRecordRoom]) {
-  return std::string_view(text, static_cast<std::size_t>(putNodeRecord(text, node) - text));
-}
-
 }  // namespace
 
-void writeNodeRecord(DeviceChannel& channel, NodeRecord node) {
-  char text[kNodeRecordRoom];
-  channel.writeLine(nodeRecordText(node, text));
+std::string_view nodeRecordText(NodeRecord node, char (&text)[kNodeRecordRoom]) {
+  return std::string_view(text, static_cast<std::size_t>(putNodeRecord(text, node) - text));
 }
 
 char* putNodeRecordLine(char* out, NodeRecord node) {
@@ -117,31 +112,12 @@ GridSaveTitleAndHeader readGridSaveHeader(FieldReader& reader) {
   return result;
 }
 
-NodeRecord readNodeRecord(FieldReader& reader) {
-  NodeRecord node;
-  if (reader.readPlainRecord(node.value, node.count)) return node;
-  node.value = reader.readNumber();
-  node.count = reader.readInteger();
-  return node;
-}
-
 Real xIncrementOf(const GridSaveHeader& header) {
   return checkedQuotient(checkedReal(header.xMaximum - header.xMinimum), static_cast<Real>(header.columns - 1));
 }
 
 Real yIncrementOf(const GridSaveHeader& header) {
   return checkedQuotient(checkedReal(header.yMaximum - header.yMinimum), static_cast<Real>(header.rows - 1));
-}
-
-bool passNodeRecords(FieldReader& reader, int& left) {
-  while (left > 0) {
-    left -= static_cast<int>(reader.skipPlainRecords(static_cast<std::size_t>(left)));
-    if (left == 0) break;
-    if (reader.atEnd()) return false;
-    readNodeRecord(reader);
-    --left;
-  }
-  return true;
 }
 
 }  // namespace kartovan

@@ -7,11 +7,12 @@
 #include <cstddef>
 #include <string>
 
-#include "dialogue/device_channel.h"
-#include "dialogue/field_reader.h"
-#include "dialogue/free_format.h"
-#include "dialogue/program_state.h"
-#include "dialogue/real.h"
+#include <string_view>
+
+#include "fields/field_reader.h"
+#include "fields/free_format.h"
+#include "fields/real.h"
+#include "grid_save/grid_save_header.h"
 #include "grid_save/node_record.h"
 
 namespace kartovan {
@@ -21,10 +22,28 @@ namespace kartovan {
 // end mark 0x1A would end the whole file there, so each one becomes a blank.
 std::string titleForRecord(const std::string& title);
 
-// Writes the title record and the header record.
-void writeGridSaveHeader(DeviceChannel& channel, const std::string& title, const GridSaveHeader& header);
+// The texts of the title record and of the header record, without their
+// line ends.
+std::string titleRecord(const std::string& title);
+std::string headerRecord(const GridSaveHeader& header);
+// Room for a value, the comma and a count.
+inline constexpr std::size_t kNodeRecordRoom = 2 * kRecordNumberRoom + 1;
+// The text of a node record, without its line end, put into `text`.
+std::string_view nodeRecordText(NodeRecord node, char (&text)[kNodeRecordRoom]);
+
+// Writes the title record and the header record on a channel of whole
+// lines (writeLine, as the device channel of a file has it).
+template <typename LineChannel>
+void writeGridSaveHeader(LineChannel& channel, const std::string& title, const GridSaveHeader& header) {
+  channel.writeLine(titleRecord(title));
+  channel.writeLine(headerRecord(header));
+}
 // Writes one node record.
-void writeNodeRecord(DeviceChannel& channel, NodeRecord node);
+template <typename LineChannel>
+void writeNodeRecord(LineChannel& channel, NodeRecord node) {
+  char text[kNodeRecordRoom];
+  channel.writeLine(nodeRecordText(node, text));
+}
 // Appends the text of a node record, without its line end, to `out`: the
 // text writeNodeRecord writes.
 void appendNodeRecord(std::string& out, NodeRecord node);
@@ -43,14 +62,7 @@ struct GridSaveTitleAndHeader {
 // Reads the title and the 22 header fields as one stream of 23 file fields.
 // Error 62 when the file ends first.
 GridSaveTitleAndHeader readGridSaveHeader(FieldReader& reader);
-// Reads one node record: a real and an integer.
-NodeRecord readNodeRecord(FieldReader& reader);
-// Reads `left` node records whose values are not needed, each after the
-// end test (atEnd), counting `left` down as they pass: false when the file
-// ends before one. Records in the writer's plain form are only recognized.
-// Error 6 as readNodeRecord gives it; `left` then counts the record that
-// failed, so a retry goes on from it.
-bool passNodeRecords(FieldReader& reader, int& left);
+// The node records that follow: grid_save/node_record_reader.h.
 
 // The node spacing, which the file does not store: X increment =
 // (X-maximum - X-minimum) / (columns - 1) and Y increment = (Y-maximum -

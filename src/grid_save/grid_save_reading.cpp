@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "dialogue/field_reader.h"
-#include "dialogue/program_error.h"
-#include "dialogue/run_control.h"
+#include "fields/field_reader.h"
+#include "fields/program_error.h"
+#include "grid_save/node_record_reader.h"
 #include "grid_save/row_layout.h"
 
 namespace kartovan {
@@ -84,13 +84,14 @@ void readGridSave(ByteSource& source, std::optional<std::uint64_t> fileSize,
                          " node records, more than the file's " + std::to_string(*fileSize) + " bytes can hold");
   }
   header(saved);
+  // A signal ends the loop in the source's reads, every 64 KiB of a file.
+  NodeRecordReader nodes(reader);
   long record = 1;
   for (int row = 0; row < h.rows; ++row) {
-    throwIfInterrupted();
     for (int index = 0; index < perRow; ++index, ++record) {
       checkFieldStart(source, record);
       NodeRecord value;
-      if (!reader.readPlainRecord(value.value, value.count)) {
+      if (!nodes.readPlain(value.value, value.count)) {
         value.value = reader.readNumber();
         checkFieldStart(source, record);
         value.count = reader.readInteger();

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "dialogue/byte_source.h"
+#include "fields/byte_source.h"
 #include "grid_save/grid_save.h"
 
 namespace kartovan {

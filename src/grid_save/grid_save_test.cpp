@@ -1,12 +1,13 @@
 #include "grid_save/grid_save.h"
+#include "grid_save/node_record_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "dialogue/byte_source.h"
+#include "fields/byte_source.h"
 #include "dialogue/device_channel.h"
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "support/fake_file_system.h"
 
 namespace kartovan {
@@ -52,10 +53,11 @@ TEST(GridSaveFile, TitleHeaderAndNodeRecordsAsWrittenAndReadBack) {
   EXPECT_EQ(h.algorithmNumber, e.algorithmNumber);
   EXPECT_EQ(h.searchRadius, e.searchRadius);
   EXPECT_EQ(h.verticalSpacing, e.verticalSpacing);
-  const NodeRecord first = readNodeRecord(reader);
+  NodeRecordReader nodes(reader);
+  const NodeRecord first = nodes.read();
   EXPECT_EQ(first.value, 50.0f);
   EXPECT_EQ(first.count, 1);
-  const NodeRecord undefined = readNodeRecord(reader);
+  const NodeRecord undefined = nodes.read();
   EXPECT_EQ(undefined.value, kUndefinedNodeValue);
   EXPECT_EQ(undefined.count, 0);
   EXPECT_TRUE(reader.atEnd());

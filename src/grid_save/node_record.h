@@ -2,7 +2,7 @@
 // produce and the map reads back.
 #pragma once
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan {
 

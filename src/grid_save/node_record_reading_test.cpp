@@ -1,4 +1,5 @@
 #include "grid_save/grid_save.h"
+#include "grid_save/node_record_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "platform/posix_file_system.h"
 #include "support/scratch_directory.h"
 
@@ -41,14 +42,15 @@ void add(Reading& reading, Real value, Integer count) {
   reading.records.emplace_back(std::bit_cast<std::uint32_t>(value), count);
 }
 
-// Reads with `step(reader, reading)` until it returns false at the end of
-// the file, or an error ends the reading.
+// Reads with `step(reader, nodes, reading)` until it returns false at the
+// end of the file, or an error ends the reading.
 template <typename Step>
 Reading readUntilEnd(ByteSource& source, Step step) {
   FieldReader reader(source);
+  NodeRecordReader nodes(reader);
   Reading reading;
   try {
-    while (step(reader, reading)) {
+    while (step(reader, nodes, reading)) {
     }
     reading.ended = true;
   } catch (const ProgramError& error) {
@@ -59,10 +61,10 @@ Reading readUntilEnd(ByteSource& source, Step step) {
 
 // Reads like the contouring: the end test, then a record; every
 // `readEvery`-th record is read with its values and the ones between are
-// passed over (passNodeRecords) unless `general` (every record read field
+// passed over (NodeRecordReader::pass) unless `general` (every record read field
 // by field with readNumber and readInteger, the reference).
 Reading readRecords(ByteSource& source, bool general, int readEvery) {
-  return readUntilEnd(source, [&](FieldReader& reader, Reading& reading) {
+  return readUntilEnd(source, [&](FieldReader& reader, NodeRecordReader& nodes, Reading& reading) {
     int left = readEvery - 1;
     if (general) {
       for (; left > 0; --left) {
@@ -75,8 +77,8 @@ Reading readRecords(ByteSource& source, bool general, int readEvery) {
       add(reading, value, reader.readInteger());
       return true;
     }
-    if (!passNodeRecords(reader, left) || reader.atEnd()) return false;
-    const NodeRecord node = readNodeRecord(reader);
+    if (!nodes.pass(left) || reader.atEnd()) return false;
+    const NodeRecord node = nodes.read();
     add(reading, node.value, node.count);
     return true;
   });
@@ -88,12 +90,12 @@ Reading readRecordsInBatches(ByteSource& source, std::size_t batch) {
   std::vector<Real> values(batch);
   std::vector<Integer> counts(batch);
   std::vector<std::uint32_t> lengths(batch);
-  return readUntilEnd(source, [&](FieldReader& reader, Reading& reading) {
-    const std::size_t read = reader.readPlainRecords(batch, values.data(), counts.data(), lengths.data());
+  return readUntilEnd(source, [&](FieldReader& reader, NodeRecordReader& nodes, Reading& reading) {
+    const std::size_t read = nodes.readPlain(batch, values.data(), counts.data(), lengths.data());
     for (std::size_t i = 0; i < read; ++i) add(reading, values[i], counts[i]);
     if (read > 0) return true;
     if (reader.atEnd()) return false;
-    const NodeRecord node = readNodeRecord(reader);
+    const NodeRecord node = nodes.read();
     add(reading, node.value, node.count);
     return true;
   });
@@ -175,11 +177,12 @@ TEST(NodeRecordReading, WrittenRecordsAreReadInThePlainFormAndAsTheGeneralReader
   for (int repeat = 0; repeat < 5; ++repeat) usual += usual;
   MemorySource source(usual);
   FieldReader reader(source);
-  EXPECT_EQ(reader.skipPlainRecords(100), 100u);
+  NodeRecordReader nodes(reader);
+  EXPECT_EQ(nodes.skipPlain(100), 100u);
   Real value = 0;
   Integer count = 0;
   int plain = 0;
-  while (reader.readPlainRecord(value, count)) ++plain;
+  while (nodes.readPlain(value, count)) ++plain;
   EXPECT_EQ(plain, 6 * 32 - 100);
   EXPECT_TRUE(reader.atEnd());
 }
@@ -222,12 +225,13 @@ TEST(NodeRecordReading, EmptyLinesPassedByTheEndOfDataTestAreStillReadFirst) {
   MemorySource fastSource(bytes);
   FieldReader general(generalSource);
   FieldReader fast(fastSource);
+  NodeRecordReader fastNodes(fast);
   ASSERT_FALSE(general.atEndOfData());
   ASSERT_FALSE(fast.atEndOfData());
   for (int record = 0; record < 12; ++record) {
     const Real value = general.readNumber();
     const Integer count = general.readInteger();
-    const NodeRecord node = readNodeRecord(fast);
+    const NodeRecord node = fastNodes.read();
     ASSERT_EQ(std::bit_cast<std::uint32_t>(node.value), std::bit_cast<std::uint32_t>(value)) << "record " << record;
     ASSERT_EQ(node.count, count) << "record " << record;
   }

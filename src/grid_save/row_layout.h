@@ -12,8 +12,8 @@
 // row's Y the one before less the Y increment, again after the last row.
 #pragma once
 
-#include "dialogue/checked_real.h"
-#include "dialogue/real.h"
+#include "fields/checked_real.h"
+#include "fields/real.h"
 
 namespace kartovan {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 namespace {

@@ -6,10 +6,10 @@
 #include "dialogue/answer_line.h"
 #include "dialogue/answers.h"
 #include "dialogue/error_recovery.h"
-#include "dialogue/number_grammar.h"
+#include "fields/number_grammar.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
-#include "dialogue/checked_real.h"
+#include "fields/checked_real.h"
 
 namespace kartovan {
 

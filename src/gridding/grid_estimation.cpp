@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialogue/error_recovery.h"
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "dialogue/run_control.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"

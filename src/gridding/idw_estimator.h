@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 #include "grid_save/node_record.h"
 
 namespace kartovan {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 

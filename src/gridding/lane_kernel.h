@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan {
 

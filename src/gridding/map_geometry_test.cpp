@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogue/free_format.h"
-#include "dialogue/program_error.h"
+#include "fields/free_format.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "grid_save/grid_save.h"
 
 namespace kartovan {

@@ -6,7 +6,7 @@
 #include <array>
 #include <span>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 #include "grid_save/node_record.h"
 
 namespace kartovan {

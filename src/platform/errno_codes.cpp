@@ -3,7 +3,7 @@
 #include <array>
 #include <cerrno>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 

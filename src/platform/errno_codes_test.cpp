@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 namespace {

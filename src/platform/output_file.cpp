@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dialogue/program_error.h"
 #include "dialogue/run_control.h"
+#include "fields/program_error.h"
 #include "platform/errno_codes.h"
 #include "platform/file_descriptor.h"
 #include "platform/posix_file_system.h"

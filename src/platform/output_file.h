@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/byte_sink.h"
+#include "fields/byte_sink.h"
 
 namespace kartovan {
 

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "support/scratch_directory.h"
 
 namespace kartovan {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "dialogue/run_control.h"
 #include "platform/errno_codes.h"
 #include "platform/file_descriptor.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "support/error_code_of.h"
 #include "support/scratch_directory.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "platform/child_process.h"
 
 namespace kartovan {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "support/error_code_of.h"
 #include "support/scratch_directory.h"
 #include "support/stand_in_spooler.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "platform/file_descriptor.h"
 #include "support/error_code_of.h"
 #include "support/scratch_directory.h"

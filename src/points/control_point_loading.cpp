@@ -1,6 +1,6 @@
 #include "points/control_point_loading.h"
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 #include "dialogue/program_state.h"
 
 namespace kartovan {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "dialogue/checked_real.h"
+#include "fields/checked_real.h"
 #include "dialogue/extent_line.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"

@@ -2,7 +2,7 @@
 
 #include "dialogue/answers.h"
 #include "dialogue/error_recovery.h"
-#include "dialogue/number_grammar.h"
+#include "fields/number_grammar.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 #include "projection/polyconic.h"

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan {
 

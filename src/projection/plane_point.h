@@ -1,7 +1,7 @@
 // A control point's plane coordinates in meters after a projection.
 #pragma once
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "dialogue/program_error.h"
-#include "dialogue/checked_real.h"
+#include "fields/program_error.h"
+#include "fields/checked_real.h"
 
 namespace kartovan {
 

@@ -3,7 +3,7 @@
 // western hemisphere, with its origin at the apex of the cone.
 #pragma once
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 #include "projection/plane_point.h"
 
 namespace kartovan {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dialogue/checked_real.h"
+#include "fields/checked_real.h"
 
 namespace kartovan {
 

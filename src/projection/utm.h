@@ -3,7 +3,7 @@
 // easting or northing and no further scale factor.
 #pragma once
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 #include "projection/plane_point.h"
 
 namespace kartovan {

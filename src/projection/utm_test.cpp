@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 namespace {

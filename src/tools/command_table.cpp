@@ -4,7 +4,7 @@
 #include <exception>
 #include <ostream>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "dialogue/program_version.h"
 #include "dialogue/run_control.h"
 #include "tools/error_report.h"

@@ -3,7 +3,7 @@
 #include "contouring/contouring_sequence.h"
 #include "contouring/grid_scan.h"
 #include "dialogue/error_recovery.h"
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "dialogue/session.h"
 #include "grid_save/grid_save_reading.h"
 #include "platform/posix_file_system.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan::tools {
 

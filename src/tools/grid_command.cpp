@@ -6,18 +6,19 @@
 #include <vector>
 
 #include "dialogue/error_recovery.h"
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "gridding/algorithm_dialogue.h"
 #include "gridding/grid_estimation.h"
 #include "gridding/map_geometry.h"
 #include "points/data_input.h"
 #include "points/scan_summary.h"
 #include "projection/coordinate_conversion.h"
+#include "tools/crs_file.h"
 #include "tools/error_report.h"
 #include "tools/gis_commands.h"
 #include "tools/option_answers.h"
 #include "tools/output_options.h"
-#include "tools/point_source.h"
+#include "tools/point_reading.h"
 #include "tools/tool_devices.h"
 #include "tools/tool_errors.h"
 
@@ -25,11 +26,12 @@ namespace kartovan::tools {
 
 namespace {
 
-const OptionSpec kGridOptions[] = {
+constexpr OptionSpec kGridOptions[] = {
     kOutputOption,
     {"--title", "", 1, "TEXT", "the map title", "empty"},
     {"--limits", "", 4, "XMIN YMIN XMAX YMAX", "area-of-interest limits, inclusive", "none"},
-    {"--projection", "", 1, "utm|polyconic", "convert latitude/longitude to meters (or 1, 2)", "none"},
+    {"--projection", "", 1, "utm|polyconic",
+     "the dialogue's conversion of latitude/longitude to meters (or 1, 2), west of Greenwich only", "none"},
     {"--central-meridian", "", 1, "DEGREES", "the projection's central meridian", "0"},
     {"--h-spacing", "", 1, "H|L", "characters per inch across: H 17.16, else 10", "L"},
     {"--v-spacing", "", 1, "N", "lines per inch down; below 1 means 8", "8"},
@@ -39,10 +41,9 @@ const OptionSpec kGridOptions[] = {
     {"--radius", "", 1, "UNITS", "search radius (algorithms 1 and 2)", "half the extent's diagonal"},
     {"--order", "", 1, "N", "polynomial order, 0 to 8 (algorithm 3)", "0"},
     {"--coefficients", "", 1, "C1,C2,...", "coefficients in term order (algorithm 3)", "all 0"},
-    kPointFieldOptions[0],
-    kPointFieldOptions[1],
-    kPointFieldOptions[2],
+    {"--quiet", "", 0, "", "leave out the summary line of the points read", "the line on standard error"},
 };
+constexpr auto kGridAndPointOptions = withPointReadingOptions(kGridOptions);
 
 constexpr std::string_view kGridDetails =
     "Each option takes the text typed at the matching question of the dialogue\n"
@@ -54,8 +55,24 @@ constexpr std::string_view kGridDetails =
     "GeoPackage, a Shapefile, GeoJSON (by extension, or when a field option is\n"
     "given; a .txt file stays a control point file). X and Y come from the point\n"
     "geometry or the named fields, Z from --z-field or the geometry's Z; a row\n"
-    "without one of them is read but not accepted. With --projection the points\n"
-    "are longitude and latitude, and latitude becomes X as in a control point file.\n";
+    "without one of them, or with one whose text is not a number as a whole (NA,\n"
+    "12 m, empty), is read but not accepted. A CSV separated by semicolons may\n"
+    "write decimal commas (53,52). A source of several layers needs --layer NAME.\n"
+    "\n"
+    "--projection is the dialogue's conversion, with its western-hemisphere rule:\n"
+    "only the magnitudes of the central meridian and of each longitude enter it, so\n"
+    "every point is taken west of Greenwich. It is refused for points in a projected\n"
+    "system, and for points in a geographic one (a GIS source's, or --s-srs) with a\n"
+    "longitude east of Greenwich: --t-srs utm carries those into the WGS 84 UTM zone\n"
+    "of their centre, and --t-srs DEFINITION into any system PROJ knows. A GIS\n"
+    "source brings its own coordinate system; --s-srs gives or replaces it (a\n"
+    "control point file then holds latitude, longitude, Z as the dialogue reads it,\n"
+    "and X becomes the longitude). --limits apply to the points as read. The grid's\n"
+    "system is written to GRID.crs, which export, contours and picture use.\n"
+    "\n"
+    "A summary line on standard error counts the points read, accepted, the\n"
+    "header lines passed, and those missing a value, outside the limits or beyond\n"
+    "the 1000-point cap; --quiet leaves it out.\n";
 
 // The answers that need no data, read and judged before any file is opened.
 // An option left out is the empty answer of its question.
@@ -166,11 +183,11 @@ GridAnswers readGridAnswers(const ParsedOptions& options) {
 }
 
 // The Data Input Sequence without its screen: the points within the
-// limits, converted when asked, and their extent.
-void inputControlPoints(Session& session, const GridAnswers& answers, const std::string& pointsPath,
-                        const PointSource& source, const CommandContext& context) {
+// limits, converted or carried into another system when asked, and their
+// extent.
+PointsRead inputControlPoints(Session& session, const GridAnswers& answers, const std::string& pointsPath,
+                              const PointReading& reading, const CommandContext& context) {
   ProgramState& state = session.state;
-  if (!source.throughGdal) openControlPointFile(session);
   state.mapTitle = answers.title;
   clearAreaOfInterest(state);
   if (answers.limits) {
@@ -179,21 +196,27 @@ void inputControlPoints(Session& session, const GridAnswers& answers, const std:
     state.maximumX = (*answers.limits)[2];
     state.maximumY = (*answers.limits)[3];
   }
-  const LoadEnd end = source.throughGdal
-                          ? loadPointSource(state, pointsPath, source, answers.projectionOption != 0)
-                          : readControlPointFile(session).end;
-  if (end == LoadEnd::kLimitReached) {
+  const PointsRead read = readPoints(session, pointsPath, reading);
+  if (read.end == LoadEnd::kLimitReached) {
     *context.err << "kartovan-tools grid: " << pointsPath << ": " << kTooManyPointsMessage << "\n";
   }
   if (state.readCount == 0) {
     throw RunFailure(pointsPath + ": " + messageWords(kEmptyControlPointFileMessage));
   }
+  // With no point to grid the dialogue's extent overflows; the counts say why.
+  if (state.acceptedCount == 0) throw RunFailure(pointsPath + ": no point accepted: " + pointCountsLine(state, read));
   if (answers.projectionOption != 0) {
     state.projectionOption = answers.projectionOption;
     state.centralMeridian = answers.centralMeridian;
     projectControlPoints(session);
   }
+  if (read.inDegrees) {
+    *context.err << "kartovan-tools grid: " << pointsPath
+                 << ": the points are longitude and latitude, gridded as they are: distances, the search radius"
+                    " and the scale are in degrees (--t-srs utm grids them in meters)\n";
+  }
   scanDataExtent(state);
+  return read;
 }
 
 // The Gridding Sequence's dialogues without their screen.
@@ -239,22 +262,40 @@ void runGrid(const ParsedOptions& options, CommandContext& context) {
   const std::string& points = options.operands[0];
   const std::string output = outputPathFor(options, points, context);
   const GridAnswers answers = readGridAnswers(options);
-  const PointSource source = pointSourceFor(options, points);
-  if (source.throughGdal) {
+  PointReading reading = pointReadingFor(options, points);
+  reading.projectionOption = answers.projectionOption;
+  if (reading.projectionOption != 0 && !reading.targetSystem.empty()) {
+    throw UsageError("give --projection or --t-srs, not both: --t-srs carries the points through PROJ");
+  }
+  if (reading.source.throughGdal) {
     // The source's other files (a Shapefile's .dbf) are inputs too.
     const std::vector<std::string> files = gisSourceFiles(points);
     context.inputPaths.insert(context.inputPaths.end(), files.begin(), files.end());
     refuseOutputOverInputs(output, context);
   }
+  // The grid's CRS file is written, or removed, beside it.
+  refuseOutputOverInputs(crsFilePathFor(output), context);
 
   ToolRun run(context.stderrIsTerminal);
   ProgramState& state = run.session.state;
   state.controlPointFilespec = points;
   state.gridSaveFilespec = output;
-  inputControlPoints(run.session, answers, points, source, context);
+  const PointsRead read = inputControlPoints(run.session, answers, points, reading, context);
   chooseGeometryAndAlgorithm(run.session, answers);
   runGridEstimation(run.session);
-  finishOutputs(run, context);
+  // The grid's coordinate system goes beside it before it is renamed into
+  // place; a grid without one takes away the file of an earlier grid.
+  finishOutputs(run, context, [&](const OutputFile& grid) {
+    if (grid.writesInPlace()) return;
+    if (read.coordinateSystem.empty()) {
+      removeCrsFile(output);
+    } else {
+      writeCrsFile(output, grid.temporaryPath(), read.coordinateSystem);
+    }
+  });
+  if (!options.has("--quiet")) {
+    *context.err << "kartovan-tools grid: " << points << ": " << pointCountsLine(state, read) << "\n";
+  }
 }
 
 }  // namespace
@@ -262,7 +303,7 @@ void runGrid(const ParsedOptions& options, CommandContext& context) {
 const Command& gridCommand() {
   static const Command command{"grid", "POINTS -o GRID [options]",
                                "Grid a control point file into a grid-save file",
-                               kGridOptions, 1, runGrid, kGridDetails};
+                               kGridAndPointOptions, 1, runGrid, kGridDetails};
   return command;
 }
 

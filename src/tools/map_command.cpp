@@ -6,7 +6,7 @@
 #include "contouring/map_channel.h"
 #include "contouring/map_panels.h"
 #include "dialogue/error_recovery.h"
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "tools/contour_levels_of_grid.h"
 #include "tools/error_report.h"
 #include "tools/option_answers.h"

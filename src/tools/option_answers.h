@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/real.h"
+#include "fields/real.h"
 
 namespace kartovan::tools {
 

@@ -1,6 +1,6 @@
 #include "tools/output_options.h"
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "dialogue/run_control.h"
 #include "tools/error_report.h"
 #include "tools/tool_devices.h"
@@ -30,11 +30,18 @@ void refuseOutputOverInputs(const std::string& output, const CommandContext& con
   }
 }
 
-void finishOutputs(ToolRun& run, const CommandContext& context) {
+void finishOutputs(ToolRun& run, const CommandContext& context,
+                   const std::function<void(const OutputFile&)>& beforeCommit) {
   run.terminal.endProgress();
   // A signal that came after the last row still means the run was stopped.
   throwIfInterrupted();
   try {
+    if (beforeCommit) {
+      if (OutputFile* first = run.fileSystem.firstOutput()) {
+        first->close();
+        beforeCommit(*first);
+      }
+    }
     run.fileSystem.commitOutputs();
   } catch (const ProgramError& error) {
     throw RunFailure(context.outputPath + ": " + describeProgramError(error));

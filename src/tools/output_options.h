@@ -3,10 +3,15 @@
 // when the outputs are renamed into place.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "tools/command_table.h"
 #include "tools/option_parser.h"
+
+namespace kartovan {
+class OutputFile;
+}
 
 namespace kartovan::tools {
 
@@ -27,7 +32,9 @@ std::string outputPathFor(const ParsedOptions& options, const std::string& input
 void refuseOutputOverInputs(const std::string& output, const CommandContext& context);
 
 // Ends a complete run: clears the progress line and commits the outputs;
-// a failure to do so is a RunFailure naming the output.
-void finishOutputs(ToolRun& run, const CommandContext& context);
+// a failure to do so is a RunFailure naming the output. `beforeCommit`,
+// when given, sees the first output closed and not yet in place.
+void finishOutputs(ToolRun& run, const CommandContext& context,
+                   const std::function<void(const OutputFile&)>& beforeCommit = {});
 
 }  // namespace kartovan::tools

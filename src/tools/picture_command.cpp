@@ -7,7 +7,7 @@
 #include "cairo/colour_map_drawing.h"
 #include "contouring/map_cells.h"
 #include "contouring/map_legend.h"
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 #include "dialogue/recording_channel.h"
 #include "grid_save/grid_save.h"
 #include "points/control_point_loading.h"
@@ -15,6 +15,8 @@
 #include "tools/contour_levels_of_grid.h"
 #include "tools/output_options.h"
 #include "tools/picture_output.h"
+#include "tools/crs_file.h"
+#include "tools/point_reading.h"
 #include "tools/tool_devices.h"
 #include "tools/tool_errors.h"
 #if KARTOVAN_WITH_GDAL
@@ -26,14 +28,17 @@ namespace kartovan::tools {
 
 namespace {
 
-const OptionSpec kPictureOptions[] = {
+constexpr OptionSpec kPictureOptions[] = {
     kOutputOption,
-    {"--points", "", 1, "FILE", "the control point file to post as dots (converted as the grid was)", "none"},
+    {"--points", "", 1, "FILE", "the points to post as dots, read as grid read them (the same options)", "none"},
     kDpiOption,
     {"--no-lines", "", 0, "", "leave out the contour lines", "lines at the map's levels, with GDAL"},
 };
+constexpr auto kPictureAndPointOptions = withPointReadingOptions(kPictureOptions);
 
 constexpr std::string_view kPictureDetails =
+    "--points reads its file as grid reads POINTS: a control point file or a GIS\n"
+    "source, with the same field, layer and coordinate system options.\n"
     "Each cell of the character map is filled with the colour of its contour\n"
     "class (the same 21 classes, the undefined nodes grey), beside it the map's\n"
     "legend with a swatch at each key line, below it a scale bar in map units.\n"
@@ -99,20 +104,26 @@ std::vector<std::vector<MapPoint>> contourLinesOf([[maybe_unused]] const std::st
   return lines;
 }
 
-// The control points of a control point file by the program's own rules
-// (header lines passed, at most the first 1000 accepted), converted by the
-// grid's projection when it has one, so they stand where gridding put them.
-std::vector<MapPoint> readPoints(Session& session, const std::string& path) {
+// The points as grid read them (tools/point_reading.h), at most the first
+// 1000 accepted; converted by the grid's projection when it
+// has one, or carried into the grid's coordinate system (its CRS file),
+// so they stand where gridding put them.
+std::vector<MapPoint> readPostedPoints(Session& session, const ParsedOptions& options, const std::string& path,
+                                       const std::string& grid, const CommandContext& context) {
   ProgramState& state = session.state;
   state.minimumX = state.minimumY = -std::numeric_limits<Real>::max();
   state.maximumX = state.maximumY = std::numeric_limits<Real>::max();
-  const std::unique_ptr<InputFile> file = session.devices.fileSystem.openForReading(path);
-  FieldReader reader(*file);
-  loadControlPoints(state, reader);
-  file->close();
-  if (isProjectionOption(state.contouring.header.projectionOption)) {
-    state.projectionOption = state.contouring.header.projectionOption;
-    state.centralMeridian = state.contouring.header.centralMeridian;
+  PointReading reading = pointReadingFor(options, path);
+  const GridSaveHeader& header = state.contouring.header;
+  if (isProjectionOption(header.projectionOption)) {
+    reading.projectionOption = header.projectionOption;
+  } else {
+    reading.gridSystem = coordinateSystemOfGrid(grid, *context.err, "kartovan-tools picture");
+  }
+  readPoints(session, path, reading);
+  if (reading.projectionOption != 0) {
+    state.projectionOption = header.projectionOption;
+    state.centralMeridian = header.centralMeridian;
     projectControlPoints(session);
   }
   std::vector<MapPoint> points;
@@ -128,6 +139,11 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
   const DocumentFormat format =
       pictureFormatOf(output, {DocumentFormat::kPng, DocumentFormat::kSvg, DocumentFormat::kPdf});
   const double dpi = dotsPerInchOf(options);
+  if (!options.has("--points")) {
+    for (const OptionSpec& option : kPointReadingOptions) {
+      if (options.has(option.name)) throw UsageError(std::string(option.name) + " belongs to --points FILE");
+    }
+  }
 
   // Refused as export and contours refuse it, with the same words.
   refuseDamagedGridSave(grid);
@@ -158,7 +174,7 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
   if (!options.has("--no-lines")) map.contourLines = contourLinesOf(grid);
   if (const std::optional<std::string> points = options.value("--points")) {
     context.inputPath = *points;
-    map.points = readPoints(session, *points);
+    map.points = readPostedPoints(session, options, *points, grid, context);
     context.inputPath = grid;
   }
 
@@ -174,7 +190,7 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
 const Command& pictureCommand() {
   static const Command command{"picture", "GRID -o OUT.png|OUT.svg|OUT.pdf [--points FILE] [--dpi N] [--no-lines]",
                                "Draw a colour map of a grid-save file with its legend and a scale bar",
-                               kPictureOptions, 1, runPicture, kPictureDetails};
+                               kPictureAndPointOptions, 1, runPicture, kPictureDetails};
   return command;
 }
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "tools/error_report.h"
 #include "tools/output_options.h"
 #include "tools/tool_devices.h"

@@ -10,7 +10,6 @@
 #include <gdal.h>
 
 #include "gis/gdal_support.h"
-#include "gis/vector_points.h"
 #endif
 
 namespace kartovan::tools {
@@ -60,21 +59,6 @@ PointSource pointSourceFor(const ParsedOptions& options, const std::string& path
   source.throughGdal = !source.xField.empty() || !source.zField.empty() ||
                        (!extension.empty() && extension != "txt" && gdalReadsVectorsWithExtension(extension));
   return source;
-}
-
-LoadEnd loadPointSource(ProgramState& state, const std::string& path, const PointSource& source, bool latitudeFirst) {
-#ifdef KARTOVAN_WITH_GDAL
-  try {
-    return loadVectorPoints(state, path, {source.xField, source.yField, source.zField, latitudeFirst});
-  } catch (const GisError& error) {
-    throw RunFailure(error.what());
-  }
-#else
-  (void)state;
-  (void)source;
-  (void)latitudeFirst;
-  throw RunFailure(path + ": reading points from GIS files needs GDAL; this kartovan-tools was built without it");
-#endif
 }
 
 }  // namespace kartovan::tools

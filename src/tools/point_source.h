@@ -1,12 +1,11 @@
-// Where the grid subcommand reads its points: the program's own control
-// point file, or any vector source GDAL reads (a CSV with a header, a
-// GeoPackage, a Shapefile, GeoJSON...). Either way the points go through
-// the same limits, the same 1000-point rule and the same gridding.
+// Where points are read from: the program's own control point file, or any
+// vector source GDAL reads (a CSV with a header, a GeoPackage, a Shapefile,
+// GeoJSON...). Either way the points go through the same limits, the same
+// 1000-point rule and the same gridding (tools/point_reading.h).
 #pragma once
 
 #include <string>
 
-#include "points/control_point_loading.h"
 #include "tools/option_parser.h"
 
 namespace kartovan::tools {
@@ -29,11 +28,5 @@ struct PointSource {
 // a GDAL vector driver reads (.csv, .gpkg, .shp, .geojson, ...) other than
 // .txt, which stays a control point file.
 PointSource pointSourceFor(const ParsedOptions& options, const std::string& path);
-
-// Loads the points of a GDAL source into the program state; with
-// `latitudeFirst` (a coordinate conversion follows) X takes the geometry's
-// Y. A RunFailure when the source cannot be read, or kartovan-tools was
-// built without GDAL.
-LoadEnd loadPointSource(ProgramState& state, const std::string& path, const PointSource& source, bool latitudeFirst);
 
 }  // namespace kartovan::tools

@@ -50,6 +50,8 @@ class CommittingFileSystem : public FileSystem {
 
   // Creates the output file; `create` and the printer file both come here.
   OutputFile& createOutput(const std::string& path);
+  // The output created first; nothing before any.
+  OutputFile* firstOutput() { return outputs_.empty() ? nullptr : outputs_.front().get(); }
   // Renames every output file into place, in the order they were created.
   void commitOutputs();
 

@@ -14,46 +14,24 @@
 # anything), or are skipped with the reason when that is not possible.
 BINARY=$(realpath "$1")
 SOURCE=$(realpath "$2")
-WORK=$(mktemp -d)
+source "$(dirname "$0")/checks.sh"
 chmod 755 "$WORK"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-  chmod -R u+rwx "$WORK" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
 set -m  # background runs get SIGINT like foreground ones
 
-failures=0
-row_failed=0
-row=""
-fail() {
-  echo "FAIL [$row]: $*"
-  row_failed=1
-}
-begin() {
-  row=$1
-  row_failed=0
-  dir="$WORK/$(tr -c 'a-zA-Z0-9\n' '_' <<< "$row")"
-  mkdir -p "$dir"
+# Each row runs in its own folder $dir, with a copy of the sample points.
+prepare_row() {
+  dir=$row_dir
   chmod 755 "$dir"
   cp "$SOURCE/examples/topo_davis_52.xyz" "$dir/pts.xyz"
   chmod 644 "$dir/pts.xyz"
 }
-end_row() {
-  if ((row_failed)); then
-    failures=$((failures + 1))
-    echo "---- transcript of [$row] ----"
-    tail -n 25 "$dir/transcript" 2>/dev/null
-    echo "---- standard error ----"
-    cat "$dir/errors" 2>/dev/null
-    echo "------------------------"
-  else
-    echo "PASS [$row]"
-  fi
+failure_context() {
+  echo "---- transcript of [$row] ----"
+  tail -n 25 "$dir/transcript" 2>/dev/null
+  echo "---- standard error ----"
+  cat "$dir/errors" 2>/dev/null
+  echo "------------------------"
 }
-skip_row() { echo "SKIP [$1]: $2"; }
 
 # Keystrokes: each argument is an answer ended by Enter; "@" alone is one
 # key for a key wait.
@@ -90,7 +68,7 @@ start() {
   mkfifo "$dir/keys"
   (cd "$dir" && exec timeout 60 "$@" "$BINARY" <keys >transcript 2>errors) &
   run_pid=$!
-  pids+=("$run_pid")
+  stop_at_exit "$run_pid"
   exec 3>"$dir/keys"
 }
 send() { printf '%s' "$1" >&3; }
@@ -730,7 +708,7 @@ end_row
 begin "control point file of 64 MiB of blanks between two points"
 mkfifo "$dir/blanks.xyz"
 { printf '1 2 3\r\n'; head -c 67108864 /dev/zero | tr '\0' ' '; printf '4 5 6\r\n'; } > "$dir/blanks.xyz" &
-pids+=("$!")
+stop_at_exit "$!"
 start
 send "$(title_and_names G.GRD blanks.xyz)$(keys "Blanks" "" "" @)$(gridding_defaults)$(keys n)"
 sleep 0.1
@@ -753,7 +731,7 @@ mkfifo "$dir/keys" "$dir/screen"
 exec 4<>"$dir/screen"  # held open, never read: the map on the screen fills the pipe
 (cd "$dir" && exec timeout -k 5 60 "$BINARY" <keys >screen 2>errors) &
 run_pid=$!
-pids+=("$run_pid")
+stop_at_exit "$run_pid"
 exec 3>"$dir/keys"
 send "$(keys @ y big.grd "" y "")@"
 sleep 1
@@ -872,7 +850,7 @@ for line in "${lines[@]}"; do
     # after 10 s only ends the test.
     (cd "$dir" && exec timeout -s KILL 10 "$TOOLS" "${command[@]}" 2>errors) &
     run_pid=$!
-    pids+=("$run_pid")
+    stop_at_exit "$run_pid"
     sleep 0.3
     kill -s "$signal" "$(pgrep -P "$run_pid")"
     wait "$run_pid"
@@ -947,8 +925,8 @@ expect_error_text "error 11"
 if ((has_gdal)); then
   tools contours flat.grd -o flat.geojson
   expect_status 0
-  expect_error_text "no contour line was written"
-  [[ $(wc -l < "$dir/errors") == 1 ]] || fail "contours: not one line: $(cat "$dir/errors")"
+  [[ $(grep -c "every node has the same value.*no contour line was written" "$dir/errors") == 1 ]] ||
+    fail "contours: not one note: $(cat "$dir/errors")"
   grep -q '"Feature"' "$dir/flat.geojson" && fail "contours wrote a feature"
 fi
 end_row
@@ -992,5 +970,7 @@ if ((has_gdal)); then
 fi
 end_row
 
-((failures == 0)) || { echo "$failures row(s) failed"; exit 1; }
+# finish() is this script's own wait for a run, which hides the summary
+# of checks.sh: the summary is told here.
+((failures == 0)) || { echo "$failures check(s) failed"; exit 1; }
 echo "PASS"

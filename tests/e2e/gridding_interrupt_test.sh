@@ -5,17 +5,8 @@
 # records and ends with its end-of-file mark.
 BINARY=$(realpath "$1")
 HERE=$(dirname "$(realpath "$0")")
-WORK=$(mktemp -d)
-pid=""
-cleanup() {
-  [[ -n $pid ]] && kill -KILL "$pid" 2> /dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+source "$HERE/checks.sh"
+stop_at_first_failure=1
 
 cd "$WORK" || exit 1
 # Far more work than the test waits for (see large_grid_points.sh).
@@ -28,6 +19,7 @@ printf ' n\rBIG.GRD\rpoints.xyz\rInterrupted\r\r\r\r\r10\r1.665\r\r2\r\r\rn\r' >
 set -m
 "$BINARY" < keys > transcript 2> errors &
 pid=$!
+stop_at_exit "$pid"
 # Wait until node records are being written (beyond the header).
 for ((i = 0; i < 3000; i++)); do
   [[ $(stat -c %s BIG.GRD 2> /dev/null || echo 0) -gt 1000000 ]] && break
@@ -42,7 +34,6 @@ done
 kill -0 "$pid" 2> /dev/null && fail "the program still runs 5 s after SIGINT"
 wait "$pid"
 status=$?
-pid=""
 [[ $status == 130 ]] || fail "exit status $status after SIGINT"
 
 header=$(sed -n 2p BIG.GRD | tr -d '\r')
@@ -51,4 +42,4 @@ header=$(sed -n 2p BIG.GRD | tr -d '\r')
 records=$(($(tr -cd '\n' < BIG.GRD | wc -c) - 2))
 ((records > 0 && records % 6000 == 0)) || fail "$records node records are not whole rows of 6000"
 ((records < 6000 * 6000)) || fail "the whole grid was written"
-echo "PASS"
+finish

@@ -33,4 +33,4 @@ for signal in TERM:143 HUP:129; do
   wait_for "EXIT=$status" 1 || fail "exit status after SIG$name: $(pane | grep -F EXIT=)"
   expect_terminal_restored
 done
-echo "PASS"
+finish

@@ -49,5 +49,4 @@ expect_input_ended "empty input"
 status=$?
 [[ $status == 1 ]] || fail "input from /dev/null: exit status $status"
 
-((failures == 0)) || exit 1
-echo "PASS"
+finish

@@ -13,4 +13,4 @@ wait_for "EXIT=3" 1 || fail "exit status: $(pane | grep -F EXIT=)"
 pane | grep -qF "the program needs at least 80x25" || fail "no message about the terminal size"
 pane | grep -qF "KARTOVAN Ver. 2.0" && fail "the title screen was drawn"
 expect_terminal_restored
-echo "PASS"
+finish

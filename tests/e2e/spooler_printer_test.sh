@@ -69,5 +69,4 @@ mkdir "$WORK/empty"
 contour "lpt1:" "$WORK/empty"
 grep -qxF "ERROR--Device specified is unavialable." "$WORK/transcript" || fail "no spooler clients: not unavailable"
 
-((failures == 0)) || exit 1
-echo "PASS"
+finish

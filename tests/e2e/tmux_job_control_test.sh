@@ -70,4 +70,4 @@ wait_for "Do you have an existing grid-save file <N>" || fail "the title screen'
 kill -TERM "$pid"  # the shell would end too on Ctrl-C
 wait_for "EXIT=143" || fail "exit status under sh: $(pane | grep -F EXIT=)"
 expect_terminal_restored
-echo "PASS"
+finish

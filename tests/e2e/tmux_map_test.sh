@@ -62,4 +62,4 @@ pane | grep -qxF "$(printf '=%.0s' {1..80})" || fail "no closing rule"
 [[ -s $WORK/davis.grd ]] || fail "no grid-save file"
 [[ $(tail -c 1 "$WORK/davis.grd" | od -An -tx1 | tr -d ' ') == 1a ]] || fail "the grid-save file has no end mark"
 expect_terminal_restored
-echo "PASS"
+finish

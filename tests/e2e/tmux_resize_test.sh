@@ -75,4 +75,4 @@ wait_for "EXIT=130" || fail "exit status after Ctrl-C: $(pane | grep -F EXIT=)"
 held=$(tmx capture-pane -p -S - -t e2e | grep -E '^held before [0-9]+$' | tr '\n' ' ')
 [[ $held == "$(seq -f 'held before %g' 1 60 | tr '\n' ' ')" ]] || fail "the scrollback lost lines: $held"
 expect_terminal_restored
-echo "PASS"
+finish

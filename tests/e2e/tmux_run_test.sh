@@ -55,4 +55,4 @@ message_row=$(pane | grep -nF "ERROR--Input Control Point file empty" | cut -d: 
 exit_row=$(pane | grep -nF "EXIT=2" | cut -d: -f1)
 ((exit_row > message_row)) || fail "the shell wrote over the last screen"
 expect_terminal_restored
-echo "PASS"
+finish

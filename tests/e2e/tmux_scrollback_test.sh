@@ -75,4 +75,4 @@ for size in "80 25" "120 40"; do
   expect_terminal_restored
   stop_pane
 done
-echo "PASS"
+finish

@@ -94,4 +94,4 @@ key "clear; '$BINARY' &" Enter
 for _ in {1..50}; do pid=$(program_pid); [[ -n $pid && $(ps -o stat= -p "$pid") == T* ]] && break; sleep 0.1; done
 [[ $(ps -o stat= -p "$pid") == T* ]] || fail "started in the background, the program did not wait for the terminal"
 end_stopped_job TERM 143
-echo "PASS"
+finish

@@ -8,36 +8,32 @@
 #   run_program          types "<binary>; echo EXIT=$?" into the shell
 #   wait_for TEXT [S]    waits up to S seconds (10) until the pane shows TEXT
 #   pane_row N           row N (from 1) of the pane, as tmux shows it
-#   fail MESSAGE         prints the message and the pane, and exits 1
+#
+# The checks of checks.sh, stopping at the first failure (what follows
+# would wait on a pane that went wrong) and showing the pane there.
 
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+stop_at_first_failure=1
 SOCKET="kartovan-e2e-$$-$RANDOM"
-WORK=$(mktemp -d)
 
 stop_pane() {
   tmux -L "$SOCKET" kill-server 2>/dev/null
   rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET"
 }
-
-cleanup() {
-  stop_pane
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+at_exit stop_pane
 
 tmx() { tmux -L "$SOCKET" "$@"; }
 
 pane() { tmx capture-pane -p -t e2e; }
 
-fail() {
-  echo "FAIL: $*"
+failure_context() {
   echo "---- pane ----"
   pane 2>/dev/null | cat -A
   echo "--------------"
-  exit 1
 }
 
 start_pane() {
-  command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+  command -v tmux >/dev/null || fail "tmux is not installed"
   tmx -f /dev/null new-session -d -s e2e -x "${1:-80}" -y "${2:-25}" -c "$WORK" \
     "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$WORK PS1='shell\$ ' bash --norc --noprofile" ||
     fail "tmux did not start"
@@ -70,9 +66,8 @@ expect_screen() {
     diff -q "$1" <(pane | head -n "$rows") >/dev/null && return 0
     sleep 0.1
   done
-  echo "FAIL: $2"
   diff "$1" <(pane | head -n "$rows") | cat -A
-  exit 1
+  fail "$2"
 }
 
 # The pid of the program, started by the pane's shell or by a command of it.

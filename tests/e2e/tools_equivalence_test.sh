@@ -108,5 +108,4 @@ while IFS='|' read -r name points title limits projection meridian hspacing vspa
 done <<< "$table"
 
 ((rows == 7)) || fail "the table has $rows rows"
-((failures == 0)) || exit 1
-echo "PASS ($rows answer sets)"
+finish "$rows answer sets"

@@ -8,21 +8,10 @@
 SOURCE=$(realpath "$2")
 HERE=$(dirname "$(realpath "$0")")
 TOOLS=$(realpath "$3")
-WORK=$(mktemp -d)
-pid=""
-cleanup() {
-  [[ -n $pid ]] && kill -KILL "$pid" 2> /dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$HERE/checks.sh"
 cd "$WORK" || exit 1
 cp "$SOURCE/examples/topo_davis_52.xyz" points.xyz
-"$TOOLS" grid points.xyz -o good.grd || { echo "FAIL: the sample does not grid"; exit 1; }
+"$TOOLS" grid points.xyz -o good.grd || { fail "the sample does not grid"; finish; }
 
 # Runs the companion; sets status and errors (standard error).
 run() {
@@ -135,9 +124,19 @@ run --version
 [[ $status == 0 && $(cat out.txt) == "kartovan-tools 2.0" ]] || fail "--version: $(cat out.txt)"
 
 # The progress line: on a terminal (a pseudo-terminal made by script), never
-# into a file.
+# into a file, where the run ends with its summary line alone (none with --quiet).
 run grid points.xyz -o quiet.grd
+[[ $errors == "kartovan-tools grid: points.xyz: read 52, accepted 52, header lines 0, missing 0, outside the limits 0, beyond the cap 0" ]] ||
+  fail "a run into a file wrote more than its summary to standard error: $errors"
+run grid points.xyz -o quiet.grd --quiet
 [[ -z $errors ]] || fail "a quiet run wrote to standard error: $errors"
+# The summary counts every way a point is not gridded: a header line, a
+# missing value, the limits, the 1000-point cap (one point left unread).
+cities=$SOURCE/examples/us_cities_lat_lon_pop_1005.txt
+{ echo "lat lon pop"; head -20 "$cities"; echo "40 NA 5"; tail -n +21 "$cities"; } > cities.txt
+run grid cities.txt -o cities.grd --limits 25 -125 50 -65 --projection utm --central-meridian -99
+[[ $(tail -1 <<< "$errors") == "kartovan-tools grid: cities.txt: read 1005, accepted 1000, header lines 1, missing 1, outside the limits 4, beyond the cap 1" ]] ||
+  fail "the summary of the cities: $errors"
 script -qec "$TOOLS grid points.xyz -o shown.grd" /dev/null > typescript
 grep -qaF "Row 49  of 49 done--time now is" typescript || fail "no progress line on a terminal"
 cmp -s shown.grd good.grd || fail "the grid with the progress line differs"
@@ -149,6 +148,7 @@ printf 'old grid' > big.grd
 set -m
 "$TOOLS" grid big.xyz -o big.grd --scale 1.665 --v-spacing 10 2> big.errors &
 pid=$!
+stop_at_exit "$pid"
 set +m
 for ((i = 0; i < 3000; i++)); do
   temporary=$(find . -name '.big.*.grd' -size +1000k | head -1)
@@ -160,10 +160,8 @@ done
 kill -INT "$pid"
 wait "$pid"
 status=$?
-pid=""
 [[ $status == 130 ]] || fail "interrupted run: status $status, $(cat big.errors)"
 [[ $(cat big.grd) == "old grid" ]] || fail "the interrupted run replaced the old output"
 no_temporary_files "the interrupted run"
 
-((failures == 0)) || exit 1
-echo "PASS"
+finish

@@ -65,5 +65,4 @@ grep -q "^kartovan-tools preview: nodir/x.pdf: " errors || fail "preview: $(cat 
 "$TOOLS" preview missing.prn -o x.pdf 2> errors && fail "preview of a missing stream succeeded"
 grep -q "^kartovan-tools preview: missing.prn: file or folder not found (error 53)$" errors || fail "preview: $(cat errors)"
 
-((failures == 0)) || exit 1
-echo "PASS"
+finish

@@ -38,6 +38,12 @@ gdalinfo walker.tif | grep -q "Driver: GTiff" || fail "walker.tif is not a GeoTI
 gdalinfo walker.asc | grep -q "Driver: AAIGrid" || fail "walker.asc is not an ESRI ASCII grid"
 "$TOOLS" contours expected.grd -o lines.gpkg || fail "contours to a GeoPackage"
 [[ $(ogrinfo -ro -so -al lines.gpkg | grep -c "level: Real") == 1 ]] || fail "lines.gpkg has no level field"
+# A grid of no coordinate system: the GeoPackage's undefined Cartesian system,
+# not the undefined geographic one; GeoJSON, which readers take for WGS 84, warned of.
+ogrinfo -ro lines.gpkg -sql "SELECT srs_id FROM gpkg_geometry_columns" | grep -q "srs_id (Integer64) = -1" ||
+  fail "lines.gpkg is not in the undefined Cartesian system"
+"$TOOLS" contours expected.grd -o lines.geojson 2> geojson.errors || fail "contours to GeoJSON"
+grep -q "WGS 84" geojson.errors || fail "no warning that GeoJSON is read as WGS 84: $(cat geojson.errors)"
 "$TOOLS" contours expected.grd -o bands.shp --bands || fail "bands to a Shapefile"
 ogrinfo -ro -so -al bands.shp | grep -q "Polygon" || fail "bands.shp holds no polygons"
 ls -A | grep -q '^\.' && fail "a temporary file or folder was left: $(ls -A | grep '^\.')"
@@ -63,5 +69,4 @@ expect 1 contours short.grd -o lines.gpkg
 expect 1 grid named.csv -o x.grd --z-field nothing
 gdalinfo walker.tif | grep -q "Size is" || fail "a failed run damaged walker.tif"
 
-((failures == 0)) && echo "all GIS subcommand checks passed"
-exit $((failures > 0))
+finish

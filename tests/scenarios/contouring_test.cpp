@@ -9,7 +9,7 @@
 
 #include "contouring/contouring_sequence.h"
 #include "app/main_sequence.h"
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "dialogue/run_control.h"
 #include "support/test_session.h"
 #include "support/screen_text.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "dialogue/run_control.h"
 #include "gridding/grid_estimation.h"
 #include "support/screen_recording_terminal.h"

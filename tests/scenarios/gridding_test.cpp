@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "app/main_sequence.h"
-#include "dialogue/field_reader.h"
+#include "fields/field_reader.h"
 #include "dialogue/run_control.h"
 #include "grid_save/grid_save.h"
+#include "grid_save/node_record_reader.h"
 #include "gridding/grid_estimation.h"
 #include "gridding/gridding_sequence.h"
 #include "gridding/map_geometry.h"
-#include "dialogue/byte_source.h"
+#include "fields/byte_source.h"
 #include "support/screen_recording_terminal.h"
 #include "support/screen_text.h"
 #include "support/test_session.h"
@@ -243,8 +244,9 @@ TEST(GriddingFile, ReadsBackFieldByFieldWithAQuotedTitleMadeSafe) {
   EXPECT_EQ(h.verticalSpacing, 8.0f);
   int records = 0;
   NodeRecord first;
+  NodeRecordReader nodes(reader);
   while (!reader.atEnd()) {
-    const NodeRecord node = readNodeRecord(reader);
+    const NodeRecord node = nodes.read();
     if (records++ == 0) first = node;
   }
   EXPECT_EQ(records, 24 * 31);
@@ -266,7 +268,8 @@ TEST(GriddingFile, ATitleHoldingTheEndMarkStillReadsBackWhole) {
   FieldReader reader(source);
   EXPECT_EQ(readGridSaveHeader(reader).title, "Davis 1986 ");
   int records = 0;
-  for (; !reader.atEnd(); ++records) readNodeRecord(reader);
+  NodeRecordReader nodes(reader);
+  for (; !reader.atEnd(); ++records) nodes.read();
   EXPECT_EQ(records, 24 * 31);
 }
 
@@ -589,8 +592,9 @@ TEST(GriddingRun, FromASampleFileToAGridSaveFileThatReadsBackThenTheContourQuest
   EXPECT_EQ(read.header.columns, 60);
   EXPECT_GT(read.header.rows, 1);
   int records = 0;
+  NodeRecordReader nodes(reader);
   for (; !reader.atEnd(); ++records) {
-    const NodeRecord node = readNodeRecord(reader);
+    const NodeRecord node = nodes.read();
     EXPECT_GE(node.count, 1);  // the default radius reaches a point from every node
   }
   EXPECT_EQ(records, read.header.rows * 60);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/main_sequence.h"
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 #include "support/screen_text.h"
 #include "support/test_session.h"
 

@@ -28,8 +28,7 @@ keep=${SOAK_KEEP:-}
 cmake -S "$root" -B "$build" -G Ninja -DKARTOVAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null || exit 1
 cmake --build "$build" --target kartovan -j "$(nproc)" >/dev/null || exit 1
 binary="$build/kartovan"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+source "$root/tests/e2e/checks.sh"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -156,7 +155,7 @@ check_map() {
 soak_run() {
   local n=$1
   local seed=$((base_seed * 100003 + n))
-  local dir="$scratch/run$n"
+  local dir="$WORK/run$n"
   mkdir -p "$dir"
   RANDOM=$seed
   keys=""
@@ -333,7 +332,7 @@ if [[ -n ${SOAK_ONLY:-} ]]; then
   exit
 fi
 
-results="$scratch/results"
+results="$WORK/results"
 : > "$results"
 started=$(date +%s)
 for ((n = 1; n <= runs; n++)); do
@@ -350,4 +349,5 @@ for field in data projected algorithm map; do
     '{ s = s sprintf(" %s x%d", substr($2, length(f) + 2), $1) } END { print "  " f ":" s }'
 done
 echo "soak: $runs runs, $failed failed, seed $base_seed, $(($(date +%s) - started)) s"
-((failed == 0))
+failures=$failed
+finish

@@ -2,7 +2,7 @@
 // runs through.
 #pragma once
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 

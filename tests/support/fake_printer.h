@@ -12,7 +12,7 @@
 #include <string>
 
 #include "dialogue/devices.h"
-#include "dialogue/program_error.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 

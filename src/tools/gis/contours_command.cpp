@@ -15,7 +15,7 @@ const OptionSpec kContoursOptions[] = {
     {"--bands", "", 0, "", "filled polygons between levels, one per class", "lines"},
     {"--format", "", 1, "DRIVER", "a GDAL vector driver: GPKG, GeoJSON, ESRI Shapefile, DXF...", "from OUT's extension"},
     {"--crs", "", 1, "DEFINITION", "the coordinate system, as GDAL reads it (EPSG:32632, WKT, PROJ)",
-     "the grid's projection; none for X Y Z"},
+     "the grid's CRS file, or its projection; none for X Y Z"},
 };
 
 constexpr std::string_view kContoursDetails =
@@ -27,7 +27,9 @@ constexpr std::string_view kContoursDetails =
     "\"level_max\". Lines and bands stop at the outer nodes. The format follows OUT's\n"
     "extension (.gpkg, .geojson, .shp, .dxf, .kml) unless --format names a driver;\n"
     "where a format keeps no fields (DXF) a line's level is its Z. The coordinate\n"
-    "system is the one export writes.\n";
+    "system is the one export writes; GeoJSON is written as RFC 7946 has it, in\n"
+    "WGS 84 longitude and latitude, and a GeoPackage of a grid without one is in the\n"
+    "undefined Cartesian system.\n";
 
 std::vector<double> levelsOf(const std::string& list) {
   std::vector<double> levels;
@@ -45,10 +47,10 @@ std::vector<double> levelsOf(const std::string& list) {
 void runContours(const ParsedOptions& options, CommandContext& context) {
   const std::string& grid = options.operands[0];
   ContourExport request;
-  request.output.destination = outputPathFor(options, grid, context);
+  request.output.destination = outputPathFor(options, grid, context, gridCrsFiles(grid));
   outputDriverFor(options, request.output.destination, DatasetKind::kVector);
   request.output.format = options.value("--format").value_or("");
-  request.output.coordinateSystem = coordinateSystemOption(options);
+  request.output.coordinateSystem = outputCoordinateSystem(options, grid, context, "kartovan-tools contours");
   request.output.inputs = context.inputPaths;
   if (options.has("--levels") && options.has("--interval")) throw UsageError("give --levels or --interval, not both");
   if (const auto list = options.value("--levels")) request.levels = levelsOf(*list);
@@ -63,6 +65,8 @@ void runContours(const ParsedOptions& options, CommandContext& context) {
       *context.err << "kartovan-tools contours: " << grid << ": " << oneValueNote(nodes.zMinimum)
                    << ": no contour line was written\n";
     }
+    warnOfLostCoordinateSystem(request.output.destination, nodes, request.output.coordinateSystem, context,
+                               "kartovan-tools contours");
   });
 }
 

@@ -1,6 +1,7 @@
 #include "gis/raster_export.h"
 #include "tools/gis/gis_failures.h"
 #include "tools/gis_commands.h"
+#include "tools/option_answers.h"
 #include "tools/output_options.h"
 
 namespace kartovan::tools {
@@ -11,7 +12,8 @@ const OptionSpec kExportOptions[] = {
     kOutputOption,
     {"--format", "", 1, "DRIVER", "a GDAL raster driver: GTiff, AAIGrid, netCDF, XYZ...", "from OUT's extension"},
     {"--crs", "", 1, "DEFINITION", "the coordinate system, as GDAL reads it (EPSG:32632, WKT, PROJ)",
-     "the grid's projection; none for X Y Z"},
+     "the grid's CRS file, or its projection; none for X Y Z"},
+    {"--nodata", "", 1, "VALUE", "the value of undefined cells", "1E+32"},
 };
 
 constexpr std::string_view kExportDetails =
@@ -26,15 +28,24 @@ constexpr std::string_view kExportDetails =
     "transverse Mercator (Clarke 1866, scale 0.9996, no false easting or northing),\n"
     "one of the conic conversion the Lambert conformal conic with standard parallels\n"
     "33 and 45 and its origin at the cone's apex, which lies within about 70 m of the\n"
-    "program's formulas; the central meridian is taken west of Greenwich.\n";
+    "program's formulas; the central meridian is taken west of Greenwich. A grid\n"
+    "gridded in a coordinate system (kartovan-tools grid with a GIS source, --s-srs\n"
+    "or --t-srs) has it in GRID.crs, which is used unless GRID was written again\n"
+    "since. The map title is the band's description.\n";
 
 void runExport(const ParsedOptions& options, CommandContext& context) {
   const std::string& grid = options.operands[0];
-  const std::string output = outputPathFor(options, grid, context);
+  const std::string output = outputPathFor(options, grid, context, gridCrsFiles(grid));
   outputDriverFor(options, output, DatasetKind::kRaster);
-  const GisOutput destination{output, options.value("--format").value_or(""), coordinateSystemOption(options),
-                              context.inputPaths};
-  runGisWork(grid, [&] { exportRaster(readNodeGrid(grid), destination); });
+  GisOutput destination{output, options.value("--format").value_or(""),
+                        outputCoordinateSystem(options, grid, context, "kartovan-tools export")};
+  destination.inputs = context.inputPaths;
+  if (const auto value = options.value("--nodata")) destination.noData = numberAnswer("--nodata", *value);
+  runGisWork(grid, [&] {
+    const NodeGrid nodes = readNodeGrid(grid);
+    exportRaster(nodes, destination);
+    warnOfLostCoordinateSystem(output, nodes, destination.coordinateSystem, context, "kartovan-tools export");
+  });
 }
 
 }  // namespace

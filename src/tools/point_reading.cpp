@@ -1,0 +1,184 @@
+#include "tools/point_reading.h"
+
+#include <utility>
+
+#include "dialogue/error_recovery.h"
+#include "fields/failing_step.h"
+#include "fields/program_error.h"
+#include "dialogue/run_control.h"
+#include "points/data_input.h"
+#include "tools/tool_errors.h"
+
+#ifdef KARTOVAN_WITH_GDAL
+#include "gis/gdal_support.h"
+#include "gis/point_systems.h"
+#include "gis/vector_points.h"
+#endif
+
+namespace kartovan::tools {
+
+namespace {
+
+// A control point file by the dialogue's reading, counting the points
+// without a number and, once 1000 are accepted, those left unread.
+PointsRead readControlPointFileCounting(Session& session, const std::string& path) {
+  session.state.controlPointFilespec = path;
+  openControlPointFile(session);
+  FieldReader reader(*session.files.controlPointFile);
+  PointsRead read;
+  const LoadResult loaded = loadControlPoints(session.state, reader, [&] {
+    throwIfInterrupted();
+    std::optional<ControlPoint> point =
+        runStep(session, FailingStep::kReadControlPoint, [&] { return readControlPoint(reader); });
+    if (!point) ++read.missing;
+    return point;
+  });
+  read.end = loaded.end;
+  read.headerLines = loaded.headerLines;
+  if (read.end == LoadEnd::kLimitReached) {
+    // Counted only: a damaged rest ends the count, not the run.
+    try {
+      while (!reader.atEndOfData()) {
+        throwIfInterrupted();
+        readControlPoint(reader);
+        ++read.beyondCap;
+      }
+    } catch (const ProgramError&) {
+    }
+  }
+  runStep(session, FailingStep::kCloseControlPointFile, [&] { session.files.controlPointFile->close(); });
+  session.files.controlPointFile.reset();
+  return read;
+}
+
+#ifdef KARTOVAN_WITH_GDAL
+template <typename Work>
+auto gisWork(Work&& work) {
+  try {
+    return work();
+  } catch (const GisError& error) {
+    throw RunFailure(error.what());
+  }
+}
+
+void checkSystemOption(const ParsedOptions& options, std::string_view name) {
+  const std::optional<std::string> definition = options.value(name);
+  if (!definition || (name == "--t-srs" && *definition == "utm")) return;
+  if (definition->empty()) throw UsageError(std::string(name) + ": the definition is empty");
+  try {
+    coordinateSystemWkt(*definition);
+  } catch (const GisError& error) {
+    throw UsageError(std::string(name) + ": " + error.what());
+  }
+}
+
+// The dialogue's conversions take latitude and longitude west of Greenwich
+// by magnitude only: a projected source, or signed longitudes east of
+// Greenwich, would come out somewhere else.
+void refuseDialogueConversion(const ProgramState& state, const std::string& path, const std::string& system) {
+  const SystemKind kind = systemKindOf(system);
+  if (kind == SystemKind::kProjected) {
+    throw UsageError("--projection converts latitude and longitude, and " + path + " is in " + systemNameOf(system) +
+                     ": grid it as it is, or carry it into another system with --t-srs");
+  }
+  if (kind != SystemKind::kGeographic) return;
+  for (Integer i = 1; i <= state.acceptedCount; ++i) {
+    // Latitude first: Y holds the longitude.
+    if (state.y[i] > 0) {
+      throw UsageError("--projection takes every longitude west of Greenwich, as the dialogue does, and " + path +
+                       " has points east of it (longitude " + std::to_string(state.y[i]) +
+                       "): use --t-srs utm, or --t-srs with another system");
+    }
+  }
+}
+
+void swapToLongitudeFirst(ProgramState& state) {
+  for (Integer i = 1; i <= state.acceptedCount; ++i) std::swap(state.x[i], state.y[i]);
+}
+#endif
+
+}  // namespace
+
+PointReading pointReadingFor(const ParsedOptions& options, const std::string& path) {
+  PointReading reading;
+  reading.source = pointSourceFor(options, path);
+  reading.layer = options.value("--layer").value_or("");
+  reading.sourceSystem = options.value("--s-srs").value_or("");
+  reading.targetSystem = options.value("--t-srs").value_or("");
+#ifdef KARTOVAN_WITH_GDAL
+  checkSystemOption(options, "--s-srs");
+  checkSystemOption(options, "--t-srs");
+  if (!reading.layer.empty() && !reading.source.throughGdal) {
+    throw UsageError("--layer: " + path + " is a control point file, which has no layers");
+  }
+#else
+  for (const char* option : {"--layer", "--s-srs", "--t-srs"}) {
+    if (options.has(option)) throw UsageError(std::string(option) + " needs GDAL; this kartovan-tools was built without it");
+  }
+#endif
+  return reading;
+}
+
+PointsRead readPoints(Session& session, const std::string& path, const PointReading& reading) {
+  ProgramState& state = session.state;
+#ifdef KARTOVAN_WITH_GDAL
+  const bool projecting = reading.projectionOption != 0;
+  PointsRead read;
+  std::string system = reading.sourceSystem;
+  if (reading.source.throughGdal) {
+    const VectorPointsRead vectors = gisWork([&] {
+      return readVectorPoints(state, path,
+                              {reading.source.xField, reading.source.yField, reading.source.zField, projecting,
+                               reading.layer});
+    });
+    read.end = vectors.end;
+    read.missing = vectors.missing;
+    read.beyondCap = vectors.beyondCap;
+    if (system.empty()) system = vectors.coordinateSystem;
+  } else {
+    if (const std::string raster = gisWork([&] { return rasterFormatOf(path); }); !raster.empty()) {
+      throw RunFailure(path + " is a raster (" + raster +
+                       "), not points: they are read from a control point file or a GIS vector source");
+    }
+    read = readControlPointFileCounting(session, path);
+  }
+  if (system.empty()) {
+    if (!reading.targetSystem.empty()) {
+      throw UsageError("--t-srs: " + path + " has no coordinate system of its own: give the points' one with --s-srs");
+    }
+    return read;
+  }
+  const bool geographic = gisWork([&] { return systemKindOf(system) == SystemKind::kGeographic; });
+  if (projecting) {
+    gisWork([&] { refuseDialogueConversion(state, path, system); });
+    return read;  // the grid-save header's projection is the points' system from here
+  }
+  // A control point file holds latitude first, as the dialogue reads it.
+  if (geographic && !reading.source.throughGdal) swapToLongitudeFirst(state);
+  std::string target = reading.targetSystem.empty() ? reading.gridSystem : reading.targetSystem;
+  gisWork([&] {
+    if (target == "utm") target = utmZoneOfPoints(state, system);
+    if (!target.empty()) {
+      transformControlPoints(state, system, target);
+      system = target;
+    }
+    read.coordinateSystem = coordinateSystemWkt(system);
+    read.inDegrees = systemKindOf(system) == SystemKind::kGeographic;
+  });
+  return read;
+#else
+  if (reading.source.throughGdal) {
+    throw RunFailure(path + ": reading points from GIS files needs GDAL; this kartovan-tools was built without it");
+  }
+  return readControlPointFileCounting(session, path);
+#endif
+}
+
+std::string pointCountsLine(const ProgramState& state, const PointsRead& read) {
+  const long outside = static_cast<long>(state.readCount) - state.acceptedCount - read.missing;
+  return "read " + std::to_string(state.readCount) + ", accepted " + std::to_string(state.acceptedCount) +
+         ", header lines " + std::to_string(read.headerLines) + ", missing " + std::to_string(read.missing) +
+         ", outside the limits " + std::to_string(outside) + ", beyond the cap " + std::to_string(read.beyondCap);
+}
+
+}  // namespace kartovan::tools
