@@ -970,6 +970,17 @@ if ((has_gdal)); then
 fi
 end_row
 
+if ((has_cairo)); then
+  begin "companion: preview holds one sheet, not the stream"
+  # 3 MB of printer lines: held whole, their characters took some 200 MB.
+  awk 'BEGIN { line = sprintf("%79s", "") "x\r"; for (i = 0; i < 40000; i++) print line }' > "$dir/spaces.prn"
+  (cd "$dir" && ulimit -v 300000 && exec "$TOOLS" preview spaces.prn -o spaces.pdf 2>errors)
+  status=$?
+  expect_status 0
+  [[ -s $dir/spaces.pdf ]] || fail "no PDF"
+  end_row
+fi
+
 # finish() is this script's own wait for a run, which hides the summary
 # of checks.sh: the summary is told here.
 ((failures == 0)) || { echo "$failures check(s) failed"; exit 1; }
