@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -122,11 +123,20 @@ void refuseInputs(const std::string& file, const std::vector<std::string>& input
   }
 }
 
-// The files drivers write beside a dataset's main file: its stem with
-// these extensions, and its whole name with these.
-constexpr std::string_view kCompanionExtensions[] = {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qix", ".sbn",
-                                                      ".sbx", ".hdr", ".xsd", ".rdc", ".tfw", ".wld", ".ovr"};
-constexpr std::string_view kCompanionSuffixes[] = {".aux.xml", ".ovr", ".msk"};
+// The files a driver writes beside a dataset's main file, by the main
+// file's stem: its own extension replaced by these.
+struct DriverCompanions {
+  std::string_view driver;
+  std::initializer_list<std::string_view> extensions;
+};
+const DriverCompanions kDriverCompanions[] = {
+    {"ESRI Shapefile", {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qix", ".sbn", ".sbx"}},
+    {"ENVI", {".hdr"}},
+    {"EHdr", {".hdr", ".prj", ".stx"}},
+    {"GML", {".xsd"}},
+    {"Idrisi", {".rdc", ".ref", ".smp"}},
+    {"MapInfo File", {".tab", ".dat", ".map", ".id", ".ind"}},
+};
 
 // A file a driver records a dataset's own name in, where the temporary's
 // path is to become the destination's (an ENVI header's description).
@@ -183,9 +193,6 @@ DatasetOutput::DatasetOutput(std::string destination, std::vector<std::string> i
       inPlace_(existsAndIsNotRegular(target_)) {
   refuseInputs(destination_, inputs_);
   if (!inPlace_) {
-    const std::string stem = stemOf(target_);
-    for (const std::string_view extension : kCompanionExtensions) refuseInputs(stem + std::string(extension), inputs_);
-    for (const std::string_view suffix : kCompanionSuffixes) refuseInputs(target_ + std::string(suffix), inputs_);
     const std::filesystem::path folder = std::filesystem::path(target_).parent_path();
     removeLeftoverTemporaries(folder.empty() ? "." : folder.string(), std::filesystem::path(target_).filename().string());
   }
@@ -194,6 +201,17 @@ DatasetOutput::DatasetOutput(std::string destination, std::vector<std::string> i
 }
 
 const std::string& DatasetOutput::pathFor(GDALDriverH driver) {
+  // The companions the driver is known to write are refused before it
+  // writes anything; commit() checks every file it did write.
+  if (!inPlace_) {
+    const std::string name = GDALGetDriverShortName(driver);
+    const std::string stem = stemOf(target_);
+    for (const DriverCompanions& companions : kDriverCompanions) {
+      if (companions.driver != name) continue;
+      for (const std::string_view extension : companions.extensions) refuseInputs(stem + std::string(extension), inputs_);
+    }
+    refuseInputs(target_ + ".aux.xml", inputs_);
+  }
   given_ = checkedWritePath(driver, temporary_);
   return given_;
 }

@@ -33,9 +33,8 @@ struct GisOutput {
 class DatasetOutput {
  public:
   // A GisError when the temporary folder cannot be made; an
-  // OutputOverInput when a file the dataset usually has beside its main
-  // file (a Shapefile's .dbf, an ENVI .hdr, an .aux.xml) is one of the
-  // inputs. Hidden temporaries of killed runs beside it go.
+  // OutputOverInput when the destination is one of the inputs. Hidden
+  // temporaries of killed runs beside it go.
   DatasetOutput(std::string destination, std::vector<std::string> inputs);
   // Removes the temporary folder with whatever it still holds.
   ~DatasetOutput();
@@ -44,7 +43,9 @@ class DatasetOutput {
 
   // Where `driver` is to write the dataset: the temporary folder and the
   // destination's file name, whose extension drivers read, with the
-  // writes checked (see checked_writes.h).
+  // writes checked (see checked_writes.h). An OutputOverInput when a file
+  // the driver writes beside the main one (a Shapefile's .dbf, an ENVI
+  // .hdr, an .aux.xml) is one of the inputs.
   const std::string& pathFor(GDALDriverH driver);
 
   // Moves the closed dataset's files to the destination, or writes its one

@@ -228,6 +228,9 @@ class EpsonMxPrinter::State {
       case 'C':
         if (!parameter(n)) return false;
         if (n != 0) {
+          // Lines of no height make a form of none, which no paper
+          // moves through: the sequence is not one the printer takes.
+          if (!(lineSpacing_ > 0)) return false;
           formLength_ = n * lineSpacing_;
           return true;
         }

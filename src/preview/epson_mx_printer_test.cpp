@@ -119,6 +119,16 @@ TEST(EpsonMxPrinter, UnknownBytesAreReportedWhereTheyArrivedAndTheTextGoesOn) {
   }
 }
 
+// Lines of no height (ESC 3 0) give a form length in lines of none, which
+// would hold the paper on one spot for ever: the sequence is reported.
+TEST(EpsonMxPrinter, AFormOfLinesWithoutHeightIsRefused) {
+  const Printout out = printOnPaper(std::string("\x1B\x33") + '\0' + "\x1B" "C\x05" "a\nb", kLetter);
+  EXPECT_EQ(textOf(out), "ab");
+  ASSERT_EQ(out.unknown.size(), 1u);
+  EXPECT_EQ(out.unknown[0].bytes, "\x1B" "C\x05");
+  EXPECT_EQ(out.pageCount, 1);
+}
+
 // A map of 60 columns at 10 characters and 8 lines per inch printed by the
 // program: its frame's x characters, one over each node column, measure 6
 // inches, and its rows follow each other 1/8 inch apart.
