@@ -146,10 +146,14 @@ constexpr int kScalar = static_cast<int>(LaneKernel::kScalar);
 constexpr int kSse2 = static_cast<int>(LaneKernel::kSse2);
 constexpr int kAvx2 = static_cast<int>(LaneKernel::kAvx2);
 constexpr int kAvx512 = static_cast<int>(LaneKernel::kAvx512);
+constexpr int kAvx2Fma = static_cast<int>(LaneKernel::kAvx2Fma);
+constexpr int kAvx512Fma = static_cast<int>(LaneKernel::kAvx512Fma);
 BENCHMARK(BM_LaneKernelRows)
     ->Args({1000, 1, 0, kScalar})->Args({1000, 1, 0, kSse2})->Args({1000, 1, 0, kAvx2})->Args({1000, 1, 0, kAvx512})
-    ->Args({1000, 1, 1, kAvx2})->Args({1000, 1, 1, kAvx512})
-    ->Args({1000, 0, 0, kAvx2})->Args({1000, 0, 0, kAvx512})->Args({1000, 0, 1, kAvx2})->Args({1000, 0, 1, kAvx512})
+    ->Args({1000, 1, 0, kAvx2Fma})->Args({1000, 1, 0, kAvx512Fma})
+    ->Args({1000, 1, 1, kAvx2})->Args({1000, 1, 1, kAvx512})->Args({1000, 1, 1, kAvx2Fma})->Args({1000, 1, 1, kAvx512Fma})
+    ->Args({1000, 0, 0, kAvx2})->Args({1000, 0, 0, kAvx512})->Args({1000, 0, 0, kAvx2Fma})->Args({1000, 0, 0, kAvx512Fma})
+    ->Args({1000, 0, 1, kAvx2})->Args({1000, 0, 1, kAvx512})->Args({1000, 0, 1, kAvx2Fma})->Args({1000, 0, 1, kAvx512Fma})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #if defined(__x86_64__)
@@ -277,16 +281,16 @@ void prepareGrid(ProgramState& s, const std::string& path, int columns, int rows
   s.yMinimum = 0;
   s.yMaximum = kExtent;
   s.zMaximum = 100;
-  s.columns = static_cast<Integer>(columns);
-  s.rows = static_cast<Integer>(rows);
+  s.grid.columns = static_cast<Integer>(columns);
+  s.grid.rows = static_cast<Integer>(rows);
   s.skipFactor = 1;
-  s.xIncrement = increment(columns);
-  s.yIncrement = increment(rows);
-  s.columnStep = s.xIncrement;
-  s.coincidenceDistanceSquared = input.coincidenceDistanceSquared;
+  s.grid.xIncrement = increment(columns);
+  s.grid.yIncrement = increment(rows);
+  s.columnStep = s.grid.xIncrement;
+  s.grid.coincidenceDistanceSquared = input.coincidenceDistanceSquared;
   s.algorithmNumber = algorithmNumber;
   s.squaredSearchRadius = input.squaredSearchRadius;
-  s.searchRadius = std::sqrt(input.squaredSearchRadius);
+  s.grid.searchRadius = std::sqrt(input.squaredSearchRadius);
   // The trend surface 5 + 2x - y, for a grid whose estimate costs next to nothing.
   s.polynomialOrder = 1;
   s.coefficientCount = 3;

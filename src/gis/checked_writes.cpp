@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "dialogue/run_control.h"
+#include "gis/gdal_support.h"
 
 namespace kartovan {
 
@@ -257,6 +258,10 @@ CheckedWrites::CheckedWrites() {
 CheckedWrites::~CheckedWrites() {
   const std::lock_guard<std::mutex> hold(failureLock);
   heldFiles.clear();
+}
+
+void CheckedWrites::throwIfFailed(const std::string& destination) const {
+  if (const std::string failed = failure(); !failed.empty()) throw GisError("cannot write " + destination + ": " + failed);
 }
 
 std::string CheckedWrites::failure() const {

@@ -29,6 +29,8 @@ class CheckedWrites {
   CheckedWrites& operator=(const CheckedWrites&) = delete;
 
   std::string failure() const;
+  // A GisError "cannot write `destination`: failure" when a write failed.
+  void throwIfFailed(const std::string& destination) const;
 };
 
 }  // namespace kartovan

@@ -12,6 +12,7 @@
 
 #include "dialogue/run_control.h"
 #include "gis/checked_writes.h"
+#include "gis/layer_system.h"
 #include "gis/dataset_output.h"
 #include "gis/gdal_support.h"
 #include "gis/grid_coordinate_system.h"
@@ -178,12 +179,36 @@ class NodeRectangle {
     OGR_G_AddPoint_2D(r, left_, top_);
     Geometry rectangle(OGR_G_CreateGeometry(wkbPolygon));
     OGR_G_AddGeometryDirectly(static_cast<OGRGeometryH>(rectangle.get()), static_cast<OGRGeometryH>(ring.release()));
-    OGRGeometryH cut = OGR_G_Intersection(polygons, static_cast<OGRGeometryH>(rectangle.get()));
-    if (cut == nullptr) QuietGdal::failWith("cannot cut the bands to the grid");
-    return Geometry(OGR_G_ForceToMultiPolygon(cut));
+    // Around undefined nodes the generator can close a ring that touches
+    // or crosses itself; such a band is mended before it is cut.
+    Geometry mended;
+    if (!OGR_G_IsValid(polygons)) {
+      mended.reset(OGR_G_MakeValid(polygons));
+      if (!mended) QuietGdal::failWith("cannot mend a band around undefined nodes");
+      polygons = static_cast<OGRGeometryH>(mended.get());
+    }
+    Geometry cut(OGR_G_Intersection(polygons, static_cast<OGRGeometryH>(rectangle.get())));
+    if (!cut) QuietGdal::failWith("cannot cut the bands to the grid");
+    return polygonalParts(static_cast<OGRGeometryH>(cut.get()));
   }
 
  private:
+  // The polygons of a geometry as one multipolygon: mending and cutting can
+  // leave lines or points where a band only touches itself or the edge.
+  static Geometry polygonalParts(OGRGeometryH geometry) {
+    Geometry parts(OGR_G_CreateGeometry(wkbMultiPolygon));
+    const auto gather = [&](auto& self, OGRGeometryH g) -> void {
+      const OGRwkbGeometryType type = wkbFlatten(OGR_G_GetGeometryType(g));
+      if (type == wkbPolygon) {
+        if (!OGR_G_IsEmpty(g)) OGR_G_AddGeometry(static_cast<OGRGeometryH>(parts.get()), g);
+      } else if (type == wkbMultiPolygon || type == wkbGeometryCollection) {
+        for (int i = 0; i < OGR_G_GetGeometryCount(g); ++i) self(self, OGR_G_GetGeometryRef(g, i));
+      }
+    };
+    gather(gather, geometry);
+    return parts;
+  }
+
   bool inside(double x, double y) const {
     return x >= std::min(left_, right_) - slackX_ && x <= std::max(left_, right_) + slackX_ &&
            y >= std::min(top_, bottom_) - slackY_ && y <= std::max(top_, bottom_) + slackY_;
@@ -221,31 +246,6 @@ OwnedDataset generate(const NodeGrid& grid, const ContourExport& request, const 
   throwIfInterrupted();
   if (drawn != CE_None) QuietGdal::failWith("cannot draw the contours");
   return memory;
-}
-
-// The coordinate system a destination layer is made with, and its
-// options: GeoJSON as RFC 7946 has it, in WGS 84 longitude and latitude
-// (GDAL carries the coordinates there); a GeoPackage layer of no system in
-// the undefined Cartesian system (srs_id -1), not the undefined geographic one.
-struct LayerSystem {
-  std::optional<OGRSpatialReference> system;
-  GeneratorOptions options;
-
-  OGRSpatialReferenceH handle() const {
-    return system ? OGRSpatialReference::ToHandle(const_cast<OGRSpatialReference*>(&*system)) : nullptr;
-  }
-};
-
-void chooseLayerSystem(GDALDatasetH vectors, const std::optional<OGRSpatialReference>& system, LayerSystem& target) {
-  target.system = system;
-  GDALDriverH driver = GDALGetDatasetDriver(vectors);
-  const std::string name = driver != nullptr ? GDALGetDriverShortName(driver) : "";
-  if (system && name == "GeoJSON") target.options.add("RFC7946", "YES");
-  if (!system && name == "GPKG") {
-    target.system.emplace();
-    target.system->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    target.system->SetFromUserInput("LOCAL_CS[\"Undefined cartesian SRS\"]");
-  }
 }
 
 // Copies the generated features, cut to the nodes' rectangle, into the
@@ -325,36 +325,10 @@ bool exportContours(const NodeGrid& grid, const ContourExport& request) {
     if (!vectors) QuietGdal::failWith("cannot write " + request.output.destination);
     copyInto(vectors.get(), GDALDatasetGetLayer(generated.get(), 0), grid, request, levels, system);
     vectors.close(request.output.destination);
-    if (const std::string failure = writes.failure(); !failure.empty()) {
-      throw GisError("cannot write " + request.output.destination + ": " + failure);
-    }
+    writes.throwIfFailed(request.output.destination);
   }
   output.commit();
   return !request.interval && request.levels.empty() && hasOneValue(grid);
-}
-
-std::vector<ContourLine> mapContourLines(const NodeGrid& grid) {
-  registerGdalDrivers();
-  QuietGdal quiet;
-  const std::vector<double> levels = mapContourLevels(grid);
-  const OwnedDataset generated = generate(grid, ContourExport{}, levels);
-  OGRLayerH layer = GDALDatasetGetLayer(generated.get(), 0);
-  const int level = OGR_FD_GetFieldIndex(OGR_L_GetLayerDefn(layer), "level");
-  const NodeRectangle rectangle(grid);
-  std::vector<ContourLine> lines;
-  OGR_L_ResetReading(layer);
-  for (OGRFeatureH f; (f = OGR_L_GetNextFeature(layer)) != nullptr; OGR_F_Destroy(f)) {
-    OGRGeometryH shape = OGR_F_GetGeometryRef(f);
-    if (shape == nullptr) continue;
-    const Geometry cut = rectangle.cutLine(shape);
-    OGRGeometryH g = static_cast<OGRGeometryH>(cut.get());
-    if (OGR_G_GetPointCount(g) < 2) continue;
-    ContourLine line;
-    line.level = level >= 0 ? OGR_F_GetFieldAsDouble(f, level) : 0;
-    for (int i = 0; i < OGR_G_GetPointCount(g); ++i) line.points.emplace_back(OGR_G_GetX(g, i), OGR_G_GetY(g, i));
-    lines.push_back(std::move(line));
-  }
-  return lines;
 }
 
 }  // namespace kartovan

@@ -221,5 +221,84 @@ TEST(ContourExport, BandsAreOnePolygonFeaturePerClassOfTheMap) {
   EXPECT_LE(file.area, 240 * 140 * (1 + 1e-12));
 }
 
+
+// Two nodes in five defined, scattered (0 marks an undefined node), many
+// touching only at a corner: the generator closes rings around them that
+// touch or cross themselves, or holes outside their shell. Every band comes
+// out valid, and together they cover exactly the cells of the defined nodes
+// (squares of one increment about each, within the rectangle of the nodes).
+TEST(ContourExport, BandsAmongUndefinedNodesAreValidAndCoverTheDefinedCells) {
+  constexpr int kColumns = 14, kRows = 11;
+  const int values[kRows * kColumns] = {
+       0,  0, 10, 85,  0,  0, 12, 35,  0, 78,  0, 82,  0,  0,
+      88,  0,  0, 21, 62,  0,  0, 35,  0,  0, 15,  0, 56,  0,
+       0, 83,  0,  0,  0,  0, 56, 65, 85, 74,  0,  0, 44, 35,
+      38, 36,  0,  0,  0, 31, 52,  0,  0,  0, 77, 26,  0,  0,
+      86,  0, 66, 21,  0,  0,  0,  0,  0,  0,  0,  0,  0, 20,
+      44,  0,  0,  0, 78, 85,  0, 74,  0,  0, 62,  0, 72, 70,
+       0,  0,  0,  0,  0,  0, 30,  0,  0, 87, 60,  0,  0, 47,
+       0,  0,  0, 88,  0, 57, 73,  0, 34, 44,  0, 77,  0,  0,
+      56,  0,  0, 50, 90,  0,  0, 71,  0,  0,  0,  0, 20, 90,
+       0,  0,  0,  0,  0,  0, 34,  0,  0,  0,  0, 84, 47,  0,
+      14, 45, 70, 57, 20, 87,  0,  0, 32, 14, 36,  0, 19, 24};
+  std::vector<FixtureNode> nodes;
+  std::vector<std::pair<int, int>> defined;
+  for (int i = 0; i < kRows * kColumns; ++i) {
+    nodes.push_back({static_cast<float>(values[i]), values[i] == 0 ? 0 : 3});
+    if (values[i] != 0) defined.emplace_back(i % kColumns, i / kColumns);
+  }
+  ScratchDirectory scratch;
+  const NodeGrid grid = nodeGridFromBytes(gridSaveText(kColumns, kRows, 1, nodes));
+  ContourExport request = contoursTo(scratch / "bands.gpkg");
+  request.bands = true;
+  exportContours(grid, request);
+
+  registerGdalDrivers();
+  GDALDatasetH dataset = GDALOpenEx((scratch / "bands.gpkg").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+  ASSERT_NE(dataset, nullptr);
+  OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+  OGRGeometryH covered = OGR_G_CreateGeometry(wkbMultiPolygon);
+  int bands = 0;
+  for (OGRFeatureH f; (f = OGR_L_GetNextFeature(layer)) != nullptr; OGR_F_Destroy(f)) {
+    OGRGeometryH band = OGR_F_GetGeometryRef(f);
+    EXPECT_TRUE(OGR_G_IsValid(band)) << "band " << bands;
+    OGRGeometryH grown = OGR_G_Union(covered, band);
+    OGR_G_DestroyGeometry(covered);
+    covered = grown;
+    ++bands;
+  }
+  GDALClose(dataset);
+  EXPECT_GT(bands, 3);
+
+  const auto square = [](double left, double bottom, double right, double top) {
+    OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
+    OGR_G_AddPoint_2D(ring, left, bottom);
+    OGR_G_AddPoint_2D(ring, right, bottom);
+    OGR_G_AddPoint_2D(ring, right, top);
+    OGR_G_AddPoint_2D(ring, left, top);
+    OGR_G_AddPoint_2D(ring, left, bottom);
+    OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
+    OGR_G_AddGeometryDirectly(polygon, ring);
+    return polygon;
+  };
+  OGRGeometryH cells = OGR_G_CreateGeometry(wkbMultiPolygon);
+  const double right = 10.0 * (kColumns - 1), top = 10.0 * (kRows - 1);
+  for (const auto& [column, row] : defined) {
+    const double x = 10.0 * column, y = top - 10.0 * row;
+    OGRGeometryH cell = square(std::max(0.0, x - 5), std::max(0.0, y - 5), std::min(right, x + 5), std::min(top, y + 5));
+    OGRGeometryH grown = OGR_G_Union(cells, cell);
+    OGR_G_DestroyGeometry(cells);
+    OGR_G_DestroyGeometry(cell);
+    cells = grown;
+  }
+  OGRGeometryH difference = OGR_G_SymDifference(covered, cells);
+  ASSERT_NE(difference, nullptr);
+  EXPECT_NEAR(OGR_G_Area(covered), OGR_G_Area(cells), 1e-6 * OGR_G_Area(cells));
+  EXPECT_LT(OGR_G_Area(difference), 1e-6 * OGR_G_Area(cells));
+  OGR_G_DestroyGeometry(difference);
+  OGR_G_DestroyGeometry(cells);
+  OGR_G_DestroyGeometry(covered);
+}
+
 }  // namespace
 }  // namespace kartovan

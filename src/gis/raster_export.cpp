@@ -50,9 +50,7 @@ void exportRaster(const NodeGrid& grid, const GisOutput& request) {
     GDALFlushCache(written.get());
     if (CPLGetLastErrorType() >= CE_Failure) QuietGdal::failWith("cannot write " + request.destination);
     written.close(request.destination);
-    if (const std::string failure = writes.failure(); !failure.empty()) {
-      throw GisError("cannot write " + request.destination + ": " + failure);
-    }
+    writes.throwIfFailed(request.destination);
   }
   output.commit();
 }

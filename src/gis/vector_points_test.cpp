@@ -156,6 +156,33 @@ TEST_F(VectorPoints, RowsWithoutAValueAreReadButNeverAccepted) {
   }
 }
 
+// A label field's text goes with the points accepted, past those outside
+// the limits, without a Z, or of a multi-point feature, and up to the cap.
+TEST_F(VectorPoints, ALabelFieldGivesTheTextOfEachAcceptedPoint) {
+  const std::string csv = scratch.write("named.csv",
+                                        "x,y,z,name\n1,2,3,first\n4,5,,no z\n500,7,8,outside\n9,10,11,\n"
+                                        "12,13,14,\"H\xF6he, 3 km\"\n");
+  ProgramState state = limited();
+  state.minimumX = state.minimumY = -100;
+  state.maximumX = state.maximumY = 100;
+  VectorPointFields fields;
+  fields.label = "name";
+  const VectorPointsRead read = readVectorPoints(state, csv, fields);
+  ASSERT_EQ(state.acceptedCount, 3);
+  EXPECT_EQ(read.labels, (std::vector<std::string>{"first", "", "H\xF6he, 3 km"}));
+  EXPECT_EQ(state.z[3], 14);
+  EXPECT_TRUE(readVectorPoints(state, csv, {}).labels.empty());
+
+  std::string many = "x,y,z,name\n";
+  for (int i = 0; i < 1003; ++i) many += "1,1," + std::to_string(i) + ",p" + std::to_string(i) + "\n";
+  const VectorPointsRead capped = readVectorPoints(state, scratch.write("many.csv", many), fields);
+  ASSERT_EQ(capped.labels.size(), 1000u);
+  EXPECT_EQ(capped.labels.back(), "p999");
+
+  fields.label = "title";
+  EXPECT_THROW(readVectorPoints(state, csv, fields), GisError);
+}
+
 TEST_F(VectorPoints, OnlyTheFirstThousandAcceptedPointsAreRead) {
   std::vector<Row> rows;
   // Every row lies inside the limits.

@@ -15,7 +15,8 @@
 namespace kartovan {
 namespace {
 
-const LaneKernel kAllKernels[] = {LaneKernel::kScalar, LaneKernel::kSse2, LaneKernel::kAvx2, LaneKernel::kAvx512};
+const LaneKernel kAllKernels[] = {LaneKernel::kScalar, LaneKernel::kSse2,    LaneKernel::kAvx2,
+                                  LaneKernel::kAvx512, LaneKernel::kAvx2Fma, LaneKernel::kAvx512Fma};
 
 std::string kernelName(LaneKernel kernel) {
   switch (kernel) {
@@ -27,6 +28,10 @@ std::string kernelName(LaneKernel kernel) {
       return "AVX2";
     case LaneKernel::kAvx512:
       return "AVX-512";
+    case LaneKernel::kAvx2Fma:
+      return "AVX2 with FMA";
+    case LaneKernel::kAvx512Fma:
+      return "AVX-512 with FMA";
   }
   return "?";
 }

@@ -14,7 +14,10 @@ bool laneKernelSupported(LaneKernel kernel) {
     case LaneKernel::kAvx2:
       return __builtin_cpu_supports("avx2");
     case LaneKernel::kAvx512:
+    case LaneKernel::kAvx512Fma:  // every AVX-512F processor fuses its multiply-adds
       return __builtin_cpu_supports("avx512f");
+    case LaneKernel::kAvx2Fma:
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #else
     default:
       return false;
@@ -24,6 +27,10 @@ bool laneKernelSupported(LaneKernel kernel) {
 }
 
 LaneKernel fastestLaneKernel() {
+  // The kernels with FMA are left out: on the processors measured so far
+  // (AMD Zen 4) the product and multiply-adds that replace a division cost
+  // more than the division, the kernel being bound by its other vector
+  // work rather than by the divider (bench/gridding_bench.cpp).
   for (LaneKernel kernel : {LaneKernel::kAvx512, LaneKernel::kAvx2, LaneKernel::kSse2}) {
     if (laneKernelSupported(kernel)) return kernel;
   }
@@ -41,6 +48,12 @@ void sumLanes(LaneKernel kernel, const LaneRowPoints& points, const Real* nodeX,
       return;
     case LaneKernel::kAvx512:
       sumLanesAvx512(points, nodeX, nodes, sums);
+      return;
+    case LaneKernel::kAvx2Fma:
+      sumLanesAvx2Fma(points, nodeX, nodes, sums);
+      return;
+    case LaneKernel::kAvx512Fma:
+      sumLanesAvx512Fma(points, nodeX, nodes, sums);
       return;
 #endif
     default:

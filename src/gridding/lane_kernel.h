@@ -15,8 +15,11 @@
 namespace kartovan {
 
 // The instruction sets a kernel is built for. kScalar runs everywhere; the
-// others exist on x86-64 and run only where the processor has them.
-enum class LaneKernel { kScalar, kSse2, kAvx2, kAvx512 };
+// others exist on x86-64 and run only where the processor has them. The
+// kernels with FMA divide once per point and lane instead of twice: they
+// recover Z/w from 1/w exactly (see fused_quotient.h) and give the sums of
+// the others bit for bit.
+enum class LaneKernel { kScalar, kSse2, kAvx2, kAvx512, kAvx2Fma, kAvx512Fma };
 
 // Nodes per block of every kernel are a divisor of this; callers pad the
 // node arrays of a row to a multiple of it.
@@ -68,6 +71,8 @@ void sumLanesScalar(const LaneRowPoints& points, const Real* nodeX, std::size_t 
 void sumLanesSse2(const LaneRowPoints& points, const Real* nodeX, std::size_t nodes, LaneSums sums);
 void sumLanesAvx2(const LaneRowPoints& points, const Real* nodeX, std::size_t nodes, LaneSums sums);
 void sumLanesAvx512(const LaneRowPoints& points, const Real* nodeX, std::size_t nodes, LaneSums sums);
+void sumLanesAvx2Fma(const LaneRowPoints& points, const Real* nodeX, std::size_t nodes, LaneSums sums);
+void sumLanesAvx512Fma(const LaneRowPoints& points, const Real* nodeX, std::size_t nodes, LaneSums sums);
 #endif
 
 }  // namespace kartovan

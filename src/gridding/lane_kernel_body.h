@@ -6,17 +6,174 @@
 // instantiations of different files never mix.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
+#include "gridding/fused_quotient.h"
 #include "gridding/lane_kernel.h"
 
 namespace kartovan {
 
+// An upper bound of the squared distance of every lane that uses a point
+// of the row: the squared radius, or what the coordinates allow when that
+// is smaller (|dx| is at most the largest |node X| plus the largest |point
+// X|; the factors cover the roundings with room to spare). NaN when a
+// coordinate is NaN.
+inline double squaredDistanceBound(const LaneRowPoints& p, const Real* nodeX, std::size_t nodes, Real radius) {
+  const auto widen = [](double& bound, Real value) {
+    const double magnitude = std::fabs(static_cast<double>(value));
+    if (!(magnitude <= bound)) bound = magnitude;
+  };
+  double nodeExtent = 0, pointExtent = 0, largestDySquared = 0;
+  for (std::size_t i = 0; i < nodes; ++i) widen(nodeExtent, nodeX[i]);
+  for (std::size_t j = 0; j < p.count; ++j) {
+    widen(pointExtent, p.x[j]);
+    widen(largestDySquared, p.dySquared[j]);
+  }
+  const double dx = (nodeExtent + pointExtent) * (1 + 0x1p-20);
+  const double bound = (dx * dx + largestDySquared) * (1 + 0x1p-20);
+  return bound < radius ? bound : static_cast<double>(radius);
+}
+
+// The range of Z whose quotients the fused steps give exactly in this row.
+// A lane uses a point only with a squared distance d of at least the
+// coincidence distance squared (a point that may coincide ends the lanes
+// below it; the others have dy^2, a lower bound of d, at least that) and at
+// most squaredDistanceBound; w is d or its square root, and the rounded
+// square root is monotonic.
+template <bool kByDistance>
+FusedQuotientRange fusedQuotientRangeOfRow(const LaneRowPoints& p, const Real* nodeX, std::size_t nodes,
+                                           Real radius) {
+  const double dLeast = p.coincidenceDistanceSquared;
+  const double dGreatest = squaredDistanceBound(p, nodeX, nodes, radius);
+  if (!kByDistance) return fusedQuotientRange(dLeast, dGreatest);
+  return fusedQuotientRange(std::sqrt(static_cast<Real>(dLeast)), std::sqrt(dGreatest) * (1 + 0x1p-20));
+}
+
+// The constants of a row, in registers of V.
+template <class V>
+struct LaneRowConstants {
+  typename V::Vec squaredRadius, coincidence, one, infinity, notANode;
+  FusedQuotientRange fused;
+};
+
+// What a block of two vectors of nodes gathers over the points, apart from
+// what only a point that may coincide changes (LaneBlockEnds): kept apart so
+// that the loop over the other points holds in registers what it uses.
+template <class V>
+struct LaneBlockSums {
+  typename V::Vec x0, x1, weightSum0, weightSum1, weightedSum0, weightedSum1;
+  typename V::Count count0, count1;
+};
+
+template <class V>
+struct LaneBlockEnds {
+  typename V::Vec coincidentZ0, coincidentZ1;
+  typename V::Mask done0, done1;
+};
+
+// Adds point j to the lanes of the block within the radius; with
+// kMayCoincide, also ends the lanes it is coincident with; with kFused, its
+// quotients come from the reciprocals (the point's Z must be in the row's
+// FusedQuotientRange). False when every lane has ended.
+template <class V, bool kByDistance, bool kMayCoincide, bool kFused>
+inline bool addPointToBlock(const LaneRowPoints& p, std::size_t j, const LaneRowConstants<V>& k,
+                            LaneBlockSums<V>& b, LaneBlockEnds<V>* ends) {
+  using Vec = typename V::Vec;
+  using Mask = typename V::Mask;
+  const Vec px = V::broadcast(p.x[j]);
+  const Vec dySquared = V::broadcast(p.dySquared[j]);
+  const Vec dx0 = V::sub(b.x0, px);
+  const Vec dx1 = V::sub(b.x1, px);
+  const Vec d0 = V::add(V::mul(dx0, dx0), dySquared);
+  const Vec d1 = V::add(V::mul(dx1, dx1), dySquared);
+  // A point exactly on the radius counts.
+  const Mask within0 = V::lessOrEqual(d0, k.squaredRadius);
+  const Mask within1 = V::lessOrEqual(d1, k.squaredRadius);
+  if (V::none(V::either(within0, within1))) return true;
+
+  const Vec z = V::broadcast(p.z[j]);
+  Mask used0 = within0, used1 = within1;
+  Mask coincident0 = V::noLanes(), coincident1 = V::noLanes();
+  if constexpr (kMayCoincide) {
+    const Mask near0 = V::less(d0, k.coincidence);
+    const Mask near1 = V::less(d1, k.coincidence);
+    used0 = V::without(within0, near0);
+    used1 = V::without(within1, near1);
+    coincident0 = V::both(within0, near0);
+    coincident1 = V::both(within1, near1);
+  }
+  const Vec divisor0 = kByDistance ? V::sqrt(d0) : d0;
+  const Vec divisor1 = kByDistance ? V::sqrt(d1) : d1;
+  const Vec w0 = V::select(used0, divisor0, k.infinity);
+  const Vec w1 = V::select(used1, divisor1, k.infinity);
+  const Vec r0 = V::div(k.one, w0);
+  const Vec r1 = V::div(k.one, w1);
+  b.weightSum0 = V::add(b.weightSum0, r0);
+  b.weightSum1 = V::add(b.weightSum1, r1);
+  if constexpr (kFused) {
+    b.weightedSum0 = V::add(b.weightedSum0, fusedQuotient<V>(z, divisor0, r0));
+    b.weightedSum1 = V::add(b.weightedSum1, fusedQuotient<V>(z, divisor1, r1));
+  } else {
+    b.weightedSum0 = V::add(b.weightedSum0, V::div(z, w0));
+    b.weightedSum1 = V::add(b.weightedSum1, V::div(z, w1));
+  }
+  b.count0 = V::countIf(b.count0, used0);
+  b.count1 = V::countIf(b.count1, used1);
+
+  if constexpr (kMayCoincide) {
+    if (V::any(V::either(coincident0, coincident1))) {
+      ends->coincidentZ0 = V::select(coincident0, z, ends->coincidentZ0);
+      ends->coincidentZ1 = V::select(coincident1, z, ends->coincidentZ1);
+      b.x0 = V::select(coincident0, k.notANode, b.x0);
+      b.x1 = V::select(coincident1, k.notANode, b.x1);
+      ends->done0 = V::either(ends->done0, coincident0);
+      ends->done1 = V::either(ends->done1, coincident1);
+      if (V::all(V::both(ends->done0, ends->done1))) return false;
+    }
+  }
+  return true;
+}
+
+// Adds points first to last - 1, none of which may coincide, to the block;
+// in a kernel with FMA, with kCheckEach, only up to the first point whose Z
+// the fused steps do not take (without it, the row's points all have such
+// a Z). Returns where it stopped. A function of its own, whose loop has no
+// other way through, so that it holds the block's sums and the constants in
+// registers (copies of its own) rather than in memory.
+template <class V, bool kByDistance, bool kCheckEach>
+[[gnu::noinline]] std::size_t addPointsThatCannotCoincide(const LaneRowPoints& p, std::size_t first, std::size_t last,
+                                                          const LaneRowConstants<V>& constants,
+                                                          LaneBlockSums<V>& block) {
+  const LaneRowConstants<V> k = constants;
+  LaneBlockSums<V> b = block;
+  std::size_t j = first;
+  for (; j < last; ++j) {
+    if constexpr (V::kFusedQuotient && kCheckEach) {
+      if (!k.fused.admits(p.z[j])) break;
+    }
+    addPointToBlock<V, kByDistance, false, V::kFusedQuotient>(p, j, k, b, nullptr);
+  }
+  block = b;
+  return j;
+}
+
+// Adds point j, one that may coincide, to the block; false when every lane has ended.
+template <class V, bool kByDistance>
+bool addPointThatMayCoincide(const LaneRowPoints& p, std::size_t j, const LaneRowConstants<V>& k,
+                             LaneBlockSums<V>& b, LaneBlockEnds<V>& ends) {
+  if constexpr (V::kFusedQuotient) {
+    if (k.fused.admits(p.z[j])) return addPointToBlock<V, kByDistance, true, true>(p, j, k, b, &ends);
+  }
+  return addPointToBlock<V, kByDistance, true, false>(p, j, k, b, &ends);
+}
+
 // Two vectors of nodes per block share each point's loads and keep two
 // independent chains of additions in flight.
 //
-// Beside its two divisions a point costs a lane little: a lane that does
+// Beside its divisions (two, or one in a kernel with FMA: see
+// fused_quotient.h) a point costs a lane little: a lane that does
 // not use the point divides by +infinity, which adds exactly +0 to its
 // weight sum and a zero to its weighted sum, and leaves both as they are
 // (the sums start at +0 and a rounded sum is -0 only when both terms are,
@@ -28,8 +185,6 @@ namespace kartovan {
 template <class V, bool kByDistance>
 void sumLaneBlocks(const LaneRowPoints& p, const Real* nodeX, std::size_t nodes, LaneSums out) {
   using Vec = typename V::Vec;
-  using Mask = typename V::Mask;
-  using Count = typename V::Count;
   constexpr std::size_t kLanes = V::kLanes;
   static_assert(kLaneBlockMultiple % (2 * kLanes) == 0);
 
@@ -37,88 +192,47 @@ void sumLaneBlocks(const LaneRowPoints& p, const Real* nodeX, std::size_t nodes,
   // point) is "not beyond +infinity".
   const Real radius = p.squaredSearchRadius != p.squaredSearchRadius ? std::numeric_limits<Real>::infinity()
                                                                      : p.squaredSearchRadius;
-  const Vec squaredRadius = V::broadcast(radius);
-  const Vec coincidence = V::broadcast(p.coincidenceDistanceSquared);
-  const Vec one = V::broadcast(1.0f);
-  const Vec infinity = V::broadcast(std::numeric_limits<Real>::infinity());
-  const Vec notANode = V::broadcast(std::numeric_limits<Real>::quiet_NaN());
+  LaneRowConstants<V> k;
+  k.squaredRadius = V::broadcast(radius);
+  k.coincidence = V::broadcast(p.coincidenceDistanceSquared);
+  k.one = V::broadcast(1.0f);
+  k.infinity = V::broadcast(std::numeric_limits<Real>::infinity());
+  k.notANode = V::broadcast(std::numeric_limits<Real>::quiet_NaN());
+  bool everyZFused = false;
+  if constexpr (V::kFusedQuotient) {
+    k.fused = fusedQuotientRangeOfRow<kByDistance>(p, nodeX, nodes, radius);
+    everyZFused = true;
+    for (std::size_t j = 0; j < p.count; ++j) everyZFused = everyZFused && k.fused.admits(p.z[j]);
+  }
   const Vec zero = V::broadcast(0.0f);
 
   for (std::size_t first = 0; first < nodes; first += 2 * kLanes) {
-    Vec x0 = V::load(nodeX + first);
-    Vec x1 = V::load(nodeX + first + kLanes);
-    Vec weightSum0 = zero, weightSum1 = zero;
-    Vec weightedSum0 = zero, weightedSum1 = zero;
-    Count count0 = V::noCount(), count1 = V::noCount();
-    Vec coincidentZ0 = zero, coincidentZ1 = zero;
-    Mask done0 = V::noLanes(), done1 = V::noLanes();
-
-    // Adds point j to the lanes within the radius; with kMayCoincide, also
-    // ends the lanes it is coincident with. False when every lane has ended.
-    const auto addPoint = [&]<bool kMayCoincide>(std::size_t j) {
-      const Vec px = V::broadcast(p.x[j]);
-      const Vec dySquared = V::broadcast(p.dySquared[j]);
-      const Vec dx0 = V::sub(x0, px);
-      const Vec dx1 = V::sub(x1, px);
-      const Vec d0 = V::add(V::mul(dx0, dx0), dySquared);
-      const Vec d1 = V::add(V::mul(dx1, dx1), dySquared);
-      // A point exactly on the radius counts.
-      const Mask within0 = V::lessOrEqual(d0, squaredRadius);
-      const Mask within1 = V::lessOrEqual(d1, squaredRadius);
-      if (V::none(V::either(within0, within1))) return true;
-
-      const Vec z = V::broadcast(p.z[j]);
-      Mask used0 = within0, used1 = within1;
-      Mask coincident0 = V::noLanes(), coincident1 = V::noLanes();
-      if constexpr (kMayCoincide) {
-        const Mask near0 = V::less(d0, coincidence);
-        const Mask near1 = V::less(d1, coincidence);
-        used0 = V::without(within0, near0);
-        used1 = V::without(within1, near1);
-        coincident0 = V::both(within0, near0);
-        coincident1 = V::both(within1, near1);
-      }
-      const Vec w0 = V::select(used0, kByDistance ? V::sqrt(d0) : d0, infinity);
-      const Vec w1 = V::select(used1, kByDistance ? V::sqrt(d1) : d1, infinity);
-      weightSum0 = V::add(weightSum0, V::div(one, w0));
-      weightSum1 = V::add(weightSum1, V::div(one, w1));
-      weightedSum0 = V::add(weightedSum0, V::div(z, w0));
-      weightedSum1 = V::add(weightedSum1, V::div(z, w1));
-      count0 = V::countIf(count0, used0);
-      count1 = V::countIf(count1, used1);
-
-      if constexpr (kMayCoincide) {
-        if (V::any(V::either(coincident0, coincident1))) {
-          coincidentZ0 = V::select(coincident0, z, coincidentZ0);
-          coincidentZ1 = V::select(coincident1, z, coincidentZ1);
-          x0 = V::select(coincident0, notANode, x0);
-          x1 = V::select(coincident1, notANode, x1);
-          done0 = V::either(done0, coincident0);
-          done1 = V::either(done1, coincident1);
-          if (V::all(V::both(done0, done1))) return false;
-        }
-      }
-      return true;
-    };
+    LaneBlockSums<V> b{V::load(nodeX + first), V::load(nodeX + first + kLanes), zero, zero, zero, zero,
+                       V::noCount(), V::noCount()};
+    LaneBlockEnds<V> ends{zero, zero, V::noLanes(), V::noLanes()};
 
     std::size_t j = 0;
     for (std::size_t next = 0; next <= p.mayCoincideCount; ++next) {
       const std::size_t stretchEnd = next < p.mayCoincideCount ? p.mayCoincide[next] : p.count;
-      for (; j < stretchEnd; ++j) addPoint.template operator()<false>(j);
+      while (j < stretchEnd) {
+        j = everyZFused ? addPointsThatCannotCoincide<V, kByDistance, false>(p, j, stretchEnd, k, b)
+                        : addPointsThatCannotCoincide<V, kByDistance, true>(p, j, stretchEnd, k, b);
+        if (j < stretchEnd) addPointToBlock<V, kByDistance, false, false>(p, j++, k, b, nullptr);
+      }
       if (j == p.count) break;
-      if (!addPoint.template operator()<true>(j++)) break;
+      if (!addPointThatMayCoincide<V, kByDistance>(p, j++, k, b, ends)) break;
     }
 
-    V::store(out.weightSum + first, weightSum0);
-    V::store(out.weightSum + first + kLanes, weightSum1);
-    V::store(out.weightedSum + first, weightedSum0);
-    V::store(out.weightedSum + first + kLanes, weightedSum1);
-    V::storeCount(out.count + first, count0);
-    V::storeCount(out.count + first + kLanes, count1);
-    V::store(out.coincidentZ + first, coincidentZ0);
-    V::store(out.coincidentZ + first + kLanes, coincidentZ1);
-    V::storeMask(out.coincident + first, done0);
-    V::storeMask(out.coincident + first + kLanes, done1);
+    V::store(out.weightSum + first, b.weightSum0);
+    V::store(out.weightSum + first + kLanes, b.weightSum1);
+    V::store(out.weightedSum + first, b.weightedSum0);
+    V::store(out.weightedSum + first + kLanes, b.weightedSum1);
+    V::storeCount(out.count + first, b.count0);
+    V::storeCount(out.count + first + kLanes, b.count1);
+    V::store(out.coincidentZ + first, ends.coincidentZ0);
+    V::store(out.coincidentZ + first + kLanes, ends.coincidentZ1);
+    V::storeMask(out.coincident + first, ends.done0);
+    V::storeMask(out.coincident + first + kLanes, ends.done1);
   }
 }
 

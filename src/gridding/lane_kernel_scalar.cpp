@@ -15,6 +15,7 @@ struct ScalarLanes {
   using Mask = bool;
   using Count = int;
   static constexpr std::size_t kLanes = 1;
+  static constexpr bool kFusedQuotient = false;
 
   static Vec load(const float* from) { return *from; }
   static void store(float* to, Vec v) { *to = v; }

@@ -24,6 +24,7 @@ struct Sse2Lanes {
   using Mask = __m128;
   using Count = __m128i;  // per lane, 32-bit
   static constexpr std::size_t kLanes = 4;
+  static constexpr bool kFusedQuotient = false;
   static constexpr int kAllLanes = 0xF;
 
   static Vec load(const float* from) { return _mm_loadu_ps(from); }

@@ -32,6 +32,15 @@ bool hasGdal() { return false; }
 
 std::vector<std::string> gisSourceFiles(const std::string&) { return {}; }
 
+void checkResidualOutput(const ParsedOptions&, const std::string& destination) {
+  throw RunFailure(destination + ": writing residuals needs GDAL; this kartovan-tools was built without it");
+}
+
+void writeResidualOutput(const ParsedOptions& options, const std::string& destination, const ResidualColumns&,
+                         const GridSaveHeader&, const std::string&) {
+  checkResidualOutput(options, destination);
+}
+
 }  // namespace kartovan::tools
 
 #endif
