@@ -108,8 +108,8 @@ void readGridSave(ByteSource& source, std::optional<std::uint64_t> fileSize,
   }
 }
 
-std::string oneValueNote(Real value) {
-  return "every node has the same value, " + number(value) + ", so no contour level lies between nodes";
-}
+std::string oneValueNote(const std::string& value) { return "Z is " + value + " at every node"; }
+
+std::string oneValueNote(Real value) { return oneValueNote(number(value)); }
 
 }  // namespace kartovan

@@ -33,8 +33,11 @@ using NodeRecordVisitor = std::function<void(int row, int index, const NodeRecor
 void readGridSave(ByteSource& source, std::optional<std::uint64_t> fileSize,
                   const std::function<void(const GridSaveTitleAndHeader&)>& header, const NodeRecordVisitor& node);
 
-// The note for a grid whose nodes all have one value: there is nothing
-// between contour levels to draw.
+// The words for a grid whose nodes all have one value, `value` as the
+// caller writes numbers: "Z is 5 at every node". Every subcommand says it
+// so, then what it does about it.
+std::string oneValueNote(const std::string& value);
+// The same with the value in up to 7 significant digits.
 std::string oneValueNote(Real value);
 
 }  // namespace kartovan

@@ -21,7 +21,8 @@ void readGridAndLevels(Session& session, const std::string& grid) {
     runStep(session, FailingStep::kContourLevels, [&] { computeContourLevels(contouring); });
   } catch (const ProgramError& error) {
     if (error.code() != error_code::kDivisionByZero || contouring.header.zMaximum != contouring.header.zMinimum) throw;
-    throw RunFailure(grid + ": " + oneValueNote(contouring.header.zMinimum) + ": " + describeProgramError(error));
+    throw RunFailure(grid + ": " + oneValueNote(contouring.header.zMinimum) + ", so the map has no contour interval: " +
+                     describeProgramError(error));
   }
 }
 

@@ -17,6 +17,7 @@
 #include "dialogue/error_recovery.h"
 #include "fields/field_reader.h"
 #include "grid_save/grid_save.h"
+#include "grid_save/grid_save_reading.h"
 #include "grid_save/node_record.h"
 #include "points/control_point_loading.h"
 #include "projection/coordinate_conversion.h"
@@ -353,7 +354,7 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
   }
   const PictureClasses classes = pictureClasses(request, flat ? nullptr : &c.levels, sample.values, h.zMinimum, h.zMaximum);
   if (flat) {
-    spec.note = "Z is " + distinctNumbers({h.zMinimum}).front() + " at every node: one class, no contour lines";
+    spec.note = oneValueNote(distinctNumbers({h.zMinimum}).front()) + ": one class, no contour lines";
     *context.err << "kartovan-tools picture: " << grid << ": " << spec.note << "\n";
   }
   spec.classes.title = classes.title;

@@ -920,12 +920,12 @@ awk '$1 + 0 == $1 && NF == 3 { print $1, $2, 5; next } { print }' "$dir/pts.xyz"
 (cd "$dir" && "$TOOLS" grid flat.xyz -o flat.grd 2>/dev/null) || fail "the flat sample does not grid"
 tools map flat.grd -o flat.map
 expect_status 1
-expect_error_text "every node has the same value"
+expect_error_text "Z is 5 at every node, so the map has no contour interval"
 expect_error_text "error 11"
 if ((has_gdal)); then
   tools contours flat.grd -o flat.geojson
   expect_status 0
-  [[ $(grep -c "every node has the same value.*no contour line was written" "$dir/errors") == 1 ]] ||
+  [[ $(grep -c "Z is 5 at every node: no contour line was written" "$dir/errors") == 1 ]] ||
     fail "contours: not one note: $(cat "$dir/errors")"
   grep -q '"Feature"' "$dir/flat.geojson" && fail "contours wrote a feature"
 fi
