@@ -55,14 +55,19 @@ TEST(DatasetOutput, NoFileOfTheDatasetIsAnInput) {
   }
 }
 
-TEST(DatasetOutput, AnEnviHeaderNamesTheDestination) {
+// No file of an output names the temporary it was written under.
+TEST(DatasetOutput, NoFileRecordsTheTemporarysPath) {
   const NodeGrid grid = nodeGridFromBytes(skippedColumnsGrid());
   ScratchDirectory dir;
   exportRaster(grid, {dir / "f.bin", "ENVI", ""});
+  exportRaster(grid, {dir / "g.nc", "", ""});
   const std::string header = ScratchDirectory::contentOf(dir / "f.hdr");
   EXPECT_NE(header.find("description = {\nf.bin}"), std::string::npos) << header;
-  EXPECT_EQ(header.find("kartovan-"), std::string::npos) << header;
-  EXPECT_EQ(header.find("vsichecked"), std::string::npos) << header;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "")) {
+    const std::string bytes = ScratchDirectory::contentOf(entry.path().string());
+    EXPECT_EQ(bytes.find("kartovan-"), std::string::npos) << entry.path();
+    EXPECT_EQ(bytes.find("vsichecked"), std::string::npos) << entry.path();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "gis/raster_export.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogue/run_control.h"
@@ -30,6 +31,13 @@ std::vector<float> valuesWithNoData(const NodeGrid& grid, double value) {
   return values;
 }
 
+// A driver that records its own call in the file (netCDF's history
+// attribute) would record the temporary's path: it is told not to.
+bool recordsItsCall(GDALDriverH driver) {
+  const char* options = GDALGetMetadataItem(driver, GDAL_DMD_CREATIONOPTIONLIST, nullptr);
+  return options != nullptr && std::string_view(options).find("WRITE_GDAL_HISTORY") != std::string_view::npos;
+}
+
 }  // namespace
 
 void exportRaster(const NodeGrid& grid, const GisOutput& request) {
@@ -43,8 +51,10 @@ void exportRaster(const NodeGrid& grid, const GisOutput& request) {
   {
     const CheckedWrites writes;
     QuietGdal quiet;
-    OwnedDataset written(GDALCreateCopy(driver, output.pathFor(driver).c_str(), raster.dataset(), FALSE, nullptr,
-                                        stopOnInterrupt, nullptr));
+    char noHistory[] = "WRITE_GDAL_HISTORY=NO";
+    char* creationOptions[] = {noHistory, nullptr};
+    OwnedDataset written(GDALCreateCopy(driver, output.pathFor(driver).c_str(), raster.dataset(), FALSE,
+                                        recordsItsCall(driver) ? creationOptions : nullptr, stopOnInterrupt, nullptr));
     throwIfInterrupted();
     if (!written) QuietGdal::failWith("cannot write " + request.destination);
     GDALFlushCache(written.get());
