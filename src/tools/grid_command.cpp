@@ -15,10 +15,11 @@
 #include "points/data_input.h"
 #include "points/scan_summary.h"
 #include "projection/coordinate_conversion.h"
+#include "tools/crs_file.h"
 #include "tools/error_report.h"
+#include "tools/gis_commands.h"
 #include "tools/option_answers.h"
 #include "tools/output_options.h"
-#include "tools/crs_file.h"
 #include "tools/point_reading.h"
 #include "tools/point_selection_options.h"
 #include "tools/tool_devices.h"
@@ -285,6 +286,14 @@ void chooseGeometryAndAlgorithm(Session& session, const GridAnswers& answers) {
 void runGrid(const ParsedOptions& options, CommandContext& context) {
   const std::string& points = options.operands[0];
   const std::string output = outputPathFor(options, points, context);
+  if (pointReadingFor(options, points).source.throughGdal) {
+    // The source's other files (a Shapefile's .dbf) are inputs too.
+    const std::vector<std::string> files = gisSourceFiles(points);
+    context.inputPaths.insert(context.inputPaths.end(), files.begin(), files.end());
+    refuseOutputOverInputs(output, context);
+  }
+  // The grid's CRS file is written, or removed, beside it.
+  refuseOutputOverInputs(crsFilePathFor(output), context);
   ToolRun run(context.stderrIsTerminal);
   ProgramState& state = run.session.state;
   state.gridSaveFilespec = output;
