@@ -900,16 +900,17 @@ fi
 begin "companion: one message for one damage of a grid-save file"
 grid_sample
 # The damaged files: cut short, a blank line inside a record, skip factor
-# 0, an X-maximum beyond any map.
+# 0, an X-maximum beyond any map, a node value that is a word.
 head -c 20000 "$dir/g.grd" > "$dir/cut.grd"
 awk -v RS='\r\n' -v ORS='\r\n' 'NR == 40 { split($0, f, ","); print f[1]; print ""; print f[2]; next } { print }' \
   "$dir/g.grd" | head -c -2 > "$dir/blank.grd"
 awk -v RS='\r\n' -v ORS='\r\n' -F, -v OFS=, 'NR == 2 { $17 = 0 } { print }' "$dir/g.grd" | head -c -2 > "$dir/skip0.grd"
 awk -v RS='\r\n' -v ORS='\r\n' -F, -v OFS=, 'NR == 2 { $2 = "1E+38" } { print }' "$dir/g.grd" | head -c -2 > "$dir/wide.grd"
+awk -v RS='\r\n' -v ORS='\r\n' -F, -v OFS=, 'NR == 40 { $1 = "NaN" } { print }' "$dir/g.grd" | head -c -2 > "$dir/text.grd"
 commands=()
 ((has_gdal)) && commands+=("export -o x.tif" "contours -o x.geojson")
 ((has_cairo)) && commands+=("picture -o x.png")
-for damaged in cut blank skip0 wide; do
+for damaged in cut blank skip0 wide text; do
   messages=()
   for command in "${commands[@]}"; do
     read -ra words <<< "$command"
