@@ -223,7 +223,7 @@ PointsRead inputControlPoints(Session& session, const GridAnswers& answers, cons
     state.maximumY = (*answers.limits)[3];
   }
   state.pointLimit = loadingPointLimit(answers.selection);
-  const PointsRead read = readPoints(session, pointsPath, reading);
+  PointsRead read = readPoints(session, pointsPath, reading);
   const auto tooMany = [&](std::optional<std::size_t> limit) {
     *context.err << "kartovan-tools grid: " << pointsPath << ": ";
     if (!limit) {
@@ -243,7 +243,13 @@ PointsRead inputControlPoints(Session& session, const GridAnswers& answers, cons
     state.centralMeridian = answers.centralMeridian;
     projectControlPoints(session);
   }
-  if (const auto dropped = reduceAcceptedPoints(state, answers.selection)) tooMany(dropped);
+  std::size_t merged = 0;
+  const std::size_t beforeBlocks = acceptedPointCount(state);
+  if (const auto dropped = reduceAcceptedPoints(state, answers.selection, merged)) tooMany(dropped);
+  if (answers.selection.block) {
+    read.mergedInBlocks = static_cast<long>(merged);
+    read.beyondCap += static_cast<long>(beforeBlocks - merged - acceptedPointCount(state));
+  }
   if (read.inDegrees) {
     *context.err << "kartovan-tools grid: " << pointsPath
                  << ": the points are longitude and latitude, gridded as they are: distances, the search radius"

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,9 @@ struct PointsRead {
   LoadEnd end = LoadEnd::kEndOfData;
   int headerLines = 0;
   long missing = 0;    // read without a number for X, Y or Z
-  long beyondCap = 0;  // left unread once 1000 points were accepted
+  long beyondCap = 0;  // left unread once 1000 points were accepted (or past the limit after --block)
+  // Points --block took into the point of their block; unset without --block.
+  std::optional<long> mergedInBlocks;
   // The system the accepted points are in now, as WKT; empty when they have none.
   std::string coordinateSystem;
   bool inDegrees = false;  // that system is geographic

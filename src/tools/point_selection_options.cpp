@@ -79,9 +79,13 @@ std::optional<std::size_t> loadingPointLimit(const PointSelectionAnswers& answer
   return answers.pointLimit;
 }
 
-std::optional<std::size_t> reduceAcceptedPoints(ProgramState& state, const PointSelectionAnswers& answers) {
+std::optional<std::size_t> reduceAcceptedPoints(ProgramState& state, const PointSelectionAnswers& answers,
+                                                std::size_t& merged) {
+  merged = 0;
   if (!answers.block) return std::nullopt;
+  const std::size_t before = acceptedPointCount(state);
   reduceToBlocks(state, answers.block->statistic, answers.block->size);
+  merged = before - acceptedPointCount(state);
   const std::size_t limit = answers.pointLimit.value_or(kMaxControlPoints);
   if (keepFirstPoints(state, limit)) return limit;
   return std::nullopt;

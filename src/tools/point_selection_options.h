@@ -51,7 +51,8 @@ std::optional<std::size_t> loadingPointLimit(const PointSelectionAnswers& answer
 
 // After the loading and any conversion: the block reduction, then the
 // point limit over the block points. Returns the limit that dropped points,
-// if one did.
-std::optional<std::size_t> reduceAcceptedPoints(ProgramState& state, const PointSelectionAnswers& answers);
+// if one did; `merged` is set to the points the blocks took into others.
+std::optional<std::size_t> reduceAcceptedPoints(ProgramState& state, const PointSelectionAnswers& answers,
+                                                std::size_t& merged);
 
 }  // namespace kartovan::tools
