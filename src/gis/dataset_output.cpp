@@ -220,6 +220,14 @@ const std::string& DatasetOutput::pathFor(GDALDriverH driver) {
     if (std::find(std::begin(kSqliteDrivers), std::end(kSqliteDrivers), name) != std::end(kSqliteDrivers)) {
       for (const std::string_view suffix : kSqliteCompanions) sqliteCompanions_.push_back(target_ + std::string(suffix));
       for (const std::string& companion : sqliteCompanions_) refuseInputs(companion, inputs_);
+      // SQLite names its journal after the database: a name the journal's
+      // cannot have fails deep inside GDAL with a page of SQL.
+      const std::size_t longest = longestNameIn(folder_.string());
+      const std::size_t journal = std::filesystem::path(temporary_).filename().string().size() + 8;
+      if (journal > longest) {
+        throw GisError("cannot write " + destination_ + ": a database's name may have at most " +
+                       std::to_string(longest - 8) + " bytes here, for the journal SQLite writes beside it");
+      }
     }
   }
   given_ = checkedWritePath(driver, temporary_);

@@ -963,6 +963,14 @@ if ((has_gdal)); then
   expect_status 0
   tools contours "$long.grd" -o "$long.shp"
   expect_status 0
+  # A GeoPackage's journal takes 8 bytes more than its name: the longest
+  # name works, one byte more is refused in one line.
+  tools contours "$long.grd" -o "${long:0:242}.gpkg"
+  expect_status 0
+  tools contours "$long.grd" -o "${long:0:243}.gpkg"
+  expect_status 1
+  expect_error_text "at most 247 bytes here, for the journal SQLite writes beside it"
+  [[ $(wc -l < "$dir/errors") == 1 ]] || fail "not one line: $(head -c 300 "$dir/errors")"
 fi
 no_hidden_files
 end_row
