@@ -63,23 +63,34 @@ std::string utmZoneOfPoints(const ProgramState& state, const std::string& system
   wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   wgs84.SetWellKnownGeogCS("WGS84");
   const Transformation t = transformationBetween(systemOf(system), wgs84);
+  // The longitudes' extent as read, and with those west of Greenwich taken
+  // round by 360 degrees: points on both sides of 180 (Fiji, the Aleutians)
+  // span the narrower of the two, whose centre is theirs.
   double west = std::numeric_limits<double>::max(), east = -west, south = west, north = -west;
-  for (Integer i = 1; i <= state.acceptedCount; ++i) {
+  double westRound = west, eastRound = east;
+  for (std::size_t i = 1; i <= acceptedPointCount(state); ++i) {
     double x = state.x[i], y = state.y[i];
     if (!t->Transform(1, &x, &y)) throw GisError("a point has no place in WGS 84 longitude and latitude");
     west = std::min(west, x);
     east = std::max(east, x);
+    westRound = std::min(westRound, x < 0 ? x + 360 : x);
+    eastRound = std::max(eastRound, x < 0 ? x + 360 : x);
     south = std::min(south, y);
     north = std::max(north, y);
   }
-  const double longitude = (west + east) / 2, latitude = (south + north) / 2;
+  double longitude = (west + east) / 2;
+  if (eastRound - westRound < east - west) {
+    longitude = (westRound + eastRound) / 2;
+    if (longitude >= 180) longitude -= 360;
+  }
+  const double latitude = (south + north) / 2;
   const int zone = std::clamp(static_cast<int>(std::floor((longitude + 180) / 6)) + 1, 1, 60);
   return "EPSG:" + std::to_string((latitude >= 0 ? 32600 : 32700) + zone);
 }
 
 void transformControlPoints(ProgramState& state, const std::string& from, const std::string& to) {
   const Transformation t = transformationBetween(systemOf(from), systemOf(to));
-  for (Integer i = 1; i <= state.acceptedCount; ++i) {
+  for (std::size_t i = 1; i <= acceptedPointCount(state); ++i) {
     double x = state.x[i], y = state.y[i];
     if (!t->Transform(1, &x, &y) || !std::isfinite(x) || !std::isfinite(y)) {
       throw GisError("point " + std::to_string(i) + " (" + std::to_string(state.x[i]) + ", " +
