@@ -55,17 +55,17 @@ constexpr OptionSpec kPictureOptions[] = {
 constexpr auto kPictureAndPointOptions = withPointReadingOptions(kPictureOptions);
 
 constexpr std::string_view kPictureDetails =
-    "The grid's cells in the colours of their classes, inside a frame with ticks\n"
-    "in the grid's units on all four sides, the title above, the projection and\n"
+    "The grid's cells in the colours of their classes, inside a frame with ticks in\n"
+    "the grid's units on all four sides, the title above, the projection and\n"
     "estimator under it, a colour legend with the class bounds and the colour of\n"
     "undefined nodes, a scale bar and, where the coordinate system is known, a\n"
     "north arrow. By default the classes are the character map's 21 (its cells\n"
-    "drawn by the same rules), the map is drawn at the grid's map scale, and a\n"
-    "map over 2000 pixels a side at the dpi is drawn smaller (a PNG's under 800\n"
-    "larger); --dpi or --width sets the size instead. Built with GDAL, contour lines follow the class\n"
-    "bounds out to the frame, labelled where they have room. A grid larger than\n"
-    "the map's pixels is read row by row and drawn from the node under each\n"
-    "pixel, so memory follows the picture, not the grid.\n"
+    "drawn by the same rules), the map is drawn at the grid's map scale, and a map\n"
+    "over 2000 pixels a side at the dpi is drawn smaller (a PNG's under 800\n"
+    "larger); --dpi or --width sets the size instead. Built with GDAL, contour\n"
+    "lines follow the class bounds out to the frame, labelled where they have room.\n"
+    "A grid larger than the map's pixels is read row by row and drawn from the node\n"
+    "under each pixel, so memory follows the picture, not the grid.\n"
     "--points reads its file as grid reads POINTS: a control point file or a GIS\n"
     "source, with the same field, layer and coordinate system options.\n";
 
