@@ -97,16 +97,27 @@ Coordinates coordinatesOf(OGRLayerH layer, const VectorPointFields& fields, cons
   return c;
 }
 
-// A CSV whose first line holds a semicolon and no comma is read by GDAL
-// with semicolons between the fields, and written so by spreadsheets that
-// put a comma for the decimal point.
+// A CSV whose first line holds, outside double quotes, a semicolon and no
+// comma is read by GDAL with semicolons between the fields, and
+// written so by spreadsheets that put a comma for the decimal point (a
+// quoted header such as "NO2 (ug, mean)" keeps its comma).
 bool separatedBySemicolons(GDALDatasetH dataset, const std::string& source) {
   GDALDriverH driver = GDALGetDatasetDriver(dataset);
   if (driver == nullptr || !EQUAL(GDALGetDriverShortName(driver), "CSV")) return false;
   std::ifstream file(source, std::ios::binary);
   std::string line;
   std::getline(file, line);
-  return line.find(';') != std::string::npos && line.find(',') == std::string::npos;
+  bool quoted = false, semicolon = false;
+  for (const char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && c == ',') {
+      return false;
+    } else if (!quoted && c == ';') {
+      semicolon = true;
+    }
+  }
+  return semicolon;
 }
 
 // A field's value: text by numberOfText, numbers rounded to single

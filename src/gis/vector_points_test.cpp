@@ -243,18 +243,31 @@ TEST(NumberOfText, AWholeNumberOrMissingNeverItsLeadingDigits) {
 }
 
 TEST_F(VectorPoints, ASemicolonCsvWithDecimalCommasGivesItsNumbers) {
-  ProgramState state = limited();
-  state.minimumX = state.minimumY = -1e32f;
-  state.maximumX = state.maximumY = 1e32f;
-  const VectorPointsRead read = readVectorPoints(
-      state, scratch.write("de.csv", "id;lat;lon;z\n1;53,524181;9,685031;13,1028\n2;50,1;8,6;NA\n3;48,5;11;7\n"), {});
-  EXPECT_EQ(state.readCount, 3);
-  ASSERT_EQ(state.acceptedCount, 2);
-  EXPECT_EQ(read.missing, 1);
-  EXPECT_EQ(state.x[1], 9.685031f);
-  EXPECT_EQ(state.y[1], 53.524181f);
-  EXPECT_EQ(state.z[1], 13.1028f);
-  EXPECT_EQ(state.x[2], 11.0f);
+  const std::string rows = "1;53,524181;9,685031;13,1028\n2;50,1;8,6;NA\n3;48,5;11;7\n";
+  const struct {
+    const char* name;
+    std::string text;
+  } forms[] = {
+      {"plain.csv", "id;lat;lon;z\n" + rows},
+      // A comma inside a quoted header field is no separator.
+      {"quoted.csv", "\"id, station\";\"lat\";\"lon\";\"z\"\n" + rows},
+      // As a spreadsheet saves it: byte order mark, CR LF, an empty last line.
+      {"saved.csv", "\xEF\xBB\xBF\"id\";\"lat\";\"lon\";\"z\"\r\n1;53,524181;9,685031;13,1028\r\n2;50,1;8,6;NA\r\n"
+                    "3;48,5;11;7\r\n\r\n"},
+  };
+  for (const auto& form : forms) {
+    ProgramState state = limited();
+    state.minimumX = state.minimumY = -1e32f;
+    state.maximumX = state.maximumY = 1e32f;
+    const VectorPointsRead read = readVectorPoints(state, scratch.write(form.name, form.text), {});
+    EXPECT_EQ(state.readCount, 3) << form.name;
+    ASSERT_EQ(state.acceptedCount, 2) << form.name;
+    EXPECT_EQ(read.missing, 1) << form.name;
+    EXPECT_EQ(state.x[1], 9.685031f) << form.name;
+    EXPECT_EQ(state.y[1], 53.524181f) << form.name;
+    EXPECT_EQ(state.z[1], 13.1028f) << form.name;
+    EXPECT_EQ(state.x[2], 11.0f) << form.name;
+  }
 }
 
 TEST_F(VectorPoints, MultiPointsAndPointsWithZGiveEachPoint) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,29 @@ struct LoadedPoints {
   std::vector<std::string> labels;  // with a label field of a GIS source
 };
 
+// Posted points the picture cannot show are said so in one line: none
+// accepted, or some beyond the frame (most often points of no coordinate
+// system over a grid of one, or carried into another system).
+void warnOfPointsNotShown(const PictureSpec& frame, const std::vector<MapPoint>& points, const ProgramState& state,
+                          const PointsRead& read, const PointReading& reading, const std::string& path,
+                          std::ostream& err) {
+  const std::string start = "kartovan-tools picture: " + path + ": ";
+  if (points.empty()) {
+    err << start << "no point to post: " << pointCountsLine(state, read) << "\n";
+    return;
+  }
+  const auto beyond = [&](const MapPoint& p) {
+    return !(p.x >= frame.xLow && p.x <= frame.xHigh && p.y >= frame.yLow && p.y <= frame.yHigh);
+  };
+  const auto off = std::count_if(points.begin(), points.end(), beyond);
+  if (off == 0) return;
+  err << start << off << " of " << points.size() << " points lie beyond the map and are not shown";
+  if (read.coordinateSystem.empty() && !reading.gridSystem.empty()) {
+    err << " (the grid has a coordinate system and the points none: give theirs with --s-srs)";
+  }
+  err << "\n";
+}
+
 // The points as grid read them (tools/point_reading.h), at most the first
 // 1000 accepted, their Z taken from `field` ("z" or empty: the reading's
 // own Z), with the text of `labelField` of a GIS source ("z" or empty:
@@ -156,7 +180,8 @@ struct LoadedPoints {
 // into the grid's coordinate system (its CRS file), so they stand where
 // gridding put them.
 LoadedPoints loadPoints(Session& session, const ParsedOptions& options, const std::string& path,
-                        const std::string& gridSystem, const std::string& field, const std::string& labelField) {
+                        const std::string& gridSystem, const std::string& field, const std::string& labelField,
+                        const PictureSpec& frame, std::ostream& err) {
   ProgramState& state = session.state;
   state.minimumX = state.minimumY = -std::numeric_limits<Real>::max();
   state.maximumX = state.maximumY = std::numeric_limits<Real>::max();
@@ -179,7 +204,8 @@ LoadedPoints loadPoints(Session& session, const ParsedOptions& options, const st
     reading.gridSystem = gridSystem;
   }
   LoadedPoints points;
-  points.labels = readPoints(session, path, reading).labels;
+  const PointsRead read = readPoints(session, path, reading);
+  points.labels = read.labels;
   if (reading.projectionOption != 0) {
     state.projectionOption = header.projectionOption;
     state.centralMeridian = header.centralMeridian;
@@ -189,14 +215,16 @@ LoadedPoints loadPoints(Session& session, const ParsedOptions& options, const st
     points.at.push_back(MapPoint{state.x[i], state.y[i]});
     points.values.push_back(state.z[i]);
   }
+  warnOfPointsNotShown(frame, points.at, state, read, reading, path, err);
   return points;
 }
 
 std::vector<PicturePoint> picturePoints(Session& session, const ParsedOptions& options, const std::string& path,
-                                        const std::string& gridSystem, std::optional<LegendSpec>& legend) {
+                                        const std::string& gridSystem, std::optional<LegendSpec>& legend,
+                                        const PictureSpec& frame, std::ostream& err) {
   const std::string valueField = options.value("--point-values").value_or("");
   const std::string labelField = options.value("--labels").value_or("");
-  const LoadedPoints loaded = loadPoints(session, options, path, gridSystem, valueField, labelField);
+  const LoadedPoints loaded = loadPoints(session, options, path, gridSystem, valueField, labelField, frame, err);
   std::vector<PicturePoint> points;
   for (const MapPoint& at : loaded.at) points.push_back(PicturePoint{at, std::nullopt, ""});
   if (!valueField.empty()) {
@@ -372,7 +400,7 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
 
   if (const std::optional<std::string> points = options.value("--points")) {
     context.inputPath = *points;
-    content.points = picturePoints(session, options, *points, gridSystem, spec.pointValues);
+    content.points = picturePoints(session, options, *points, gridSystem, spec.pointValues, spec, *context.err);
     context.inputPath = grid;
   }
 

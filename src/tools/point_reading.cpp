@@ -154,6 +154,8 @@ PointsRead readPoints(Session& session, const std::string& path, const PointRead
     gisWork([&] { refuseDialogueConversion(state, path, system); });
     return read;  // the grid-save header's projection is the points' system from here
   }
+  // No point to carry (all outside the limits or missing): the counts say why.
+  if (state.acceptedCount == 0) return read;
   // A control point file holds latitude first, as the dialogue reads it.
   if (geographic && !reading.source.throughGdal) swapToLongitudeFirst(state);
   std::string target = reading.targetSystem.empty() ? reading.gridSystem : reading.targetSystem;
