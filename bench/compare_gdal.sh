@@ -24,11 +24,13 @@
 #
 # Environment: SIDES (default "1000 2000"), POINTS (1000), CORES (the
 # processor lists for taskset, default "all 0,1 0"), REPEATS (1; more runs
-# of every measurement give each ratio's range). Installs Debian's gdal-bin
-# when gdal_grid is missing.
+# of every measurement give each ratio's range), POINT_AXIS (yes; "no"
+# leaves out the points axis of compare_gdal_points.sh, run last). Installs
+# Debian's gdal-bin when gdal_grid is missing.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$ROOT/bench/gdal_points_layer.sh"
 BINARY=$(realpath "${1:-$ROOT/build/kartovan}")
 SIDES=${SIDES:-1000 2000}
 POINTS=${POINTS:-1000}
@@ -82,16 +84,7 @@ make_points() {
       printf "%.3f %.3f %.3f\r\n", x, y, z
     }
   }' > points.xyz
-  { echo "x,y,z"; tr -d '\r' < points.xyz | tr ' ' ','; } > points.csv
-  cat > points.vrt <<'VRT'
-<OGRVRTDataSource>
-  <OGRVRTLayer name="points">
-    <SrcDataSource>points.csv</SrcDataSource>
-    <GeometryType>wkbPoint</GeometryType>
-    <GeometryField encoding="PointFromColumns" x="x" y="y"/>
-  </OGRVRTLayer>
-</OGRVRTDataSource>
-VRT
+  write_gdal_points_layer
   # A typed scale that gives `side` columns at 10 characters per inch, and a
   # vertical spacing that gives `side` rows at that scale.
   read -r SCALE SPACING < <(awk -v n="$side" '
@@ -260,3 +253,10 @@ for ((run = 1; run <= REPEATS; run++)); do default_times+=("$(echo "$(contour_ou
 read_default=$(sed -n 2p DEFAULT.GRD | tr -d '\r' | cut -d, -f14,16 | tr , ' ')
 echo "Default map ($(cut -d' ' -f2 <<< "$read_default") columns x $(cut -d' ' -f1 <<< "$read_default") rows of the sample data) to a text file," \
   "the whole run: $(printf '%s\n' "${default_times[@]}" | spread 1) ms"
+
+# The points axis: 1e4 to 1e7 points onto 1000 x 1000 nodes (POINT_AXIS=no
+# leaves it out).
+if [[ ${POINT_AXIS:-yes} == yes ]]; then
+  echo
+  bash "$ROOT/bench/compare_gdal_points.sh" "$(dirname "$BINARY")/kartovan-tools"
+fi
