@@ -281,16 +281,16 @@ void prepareGrid(ProgramState& s, const std::string& path, int columns, int rows
   s.yMinimum = 0;
   s.yMaximum = kExtent;
   s.zMaximum = 100;
-  s.columns = static_cast<Integer>(columns);
-  s.rows = static_cast<Integer>(rows);
+  s.grid.columns = static_cast<Integer>(columns);
+  s.grid.rows = static_cast<Integer>(rows);
   s.skipFactor = 1;
-  s.xIncrement = increment(columns);
-  s.yIncrement = increment(rows);
-  s.columnStep = s.xIncrement;
-  s.coincidenceDistanceSquared = input.coincidenceDistanceSquared;
+  s.grid.xIncrement = increment(columns);
+  s.grid.yIncrement = increment(rows);
+  s.columnStep = s.grid.xIncrement;
+  s.grid.coincidenceDistanceSquared = input.coincidenceDistanceSquared;
   s.algorithmNumber = algorithmNumber;
   s.squaredSearchRadius = input.squaredSearchRadius;
-  s.searchRadius = std::sqrt(input.squaredSearchRadius);
+  s.grid.searchRadius = std::sqrt(input.squaredSearchRadius);
   // The trend surface 5 + 2x - y, for a grid whose estimate costs next to nothing.
   s.polynomialOrder = 1;
   s.coefficientCount = 3;

@@ -89,7 +89,14 @@ _kartovan_tools() {
   if ((left > 0)); then
     case $wanted in
       FILE) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- "$cur")) ;;
-      *'|'*) COMPREPLY=($(compgen -W "${wanted//|/ }" -- "$cur")) ;;
+      *'|'*)
+        # Fixed choices only: a placeholder beside them (DEFINITION|utm), a
+        # word of capitals, is no word to type; H|L are choices.
+        local choice choices=()
+        for choice in ${wanted//|/ }; do
+          [[ $choice =~ ^[A-Z][A-Z]+$ ]] || choices+=("$choice")
+        done
+        COMPREPLY=($(compgen -W "${choices[*]}" -- "$cur")) ;;
     esac
     return
   fi

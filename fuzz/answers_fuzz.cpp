@@ -13,10 +13,10 @@
 
 #include "dialogue/answer_line.h"
 #include "dialogue/answers.h"
-#include "fields/number_grammar.h"
 #include "dialogue/run_control.h"
-#include "fuzz_check.h"
 #include "dialogue/session.h"
+#include "fields/number_grammar.h"
+#include "fuzz_check.h"
 #include "platform/stream_key_decoder.h"
 #include "support/fake_clock.h"
 #include "support/fake_file_system.h"

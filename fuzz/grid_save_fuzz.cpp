@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "fields/byte_source.h"
 #include "dialogue/device_channel.h"
+#include "fields/byte_source.h"
 #include "fuzz_check.h"
 #include "grid_save/grid_save.h"
 #include "grid_save/node_record_reader.h"

@@ -22,6 +22,8 @@ class CairoDocument {
 
   // Drawing is in points from the page's top-left corner, whatever the format.
   cairo_t* context() const { return cairo_; }
+  // The surface drawn on: for a PNG its image, whose pixels may be written directly.
+  cairo_surface_t* surface() const { return surface_; }
   // Ends the page and starts the next (PDF only).
   void nextPage();
   // Ends the document and returns its bytes. Throws std::runtime_error when

@@ -2,210 +2,294 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 #include "cairo/cairo_document.h"
+#include "cairo/shown_text.h"
 
 namespace kartovan {
 
 namespace {
 
 constexpr double kPointsPerInch = 72.0;
-constexpr double kMargin = 36;
-constexpr double kLegendGap = 24;
-constexpr double kFontSize = 7;
-constexpr double kLineHeight = 9;
-constexpr double kSwatch = 7;
-constexpr double kSwatchGap = 4;
-constexpr double kScaleBarGap = 14;
-constexpr double kScaleBarHeight = 4;
-constexpr double kScaleBarSpace = 30;
-constexpr double kPointRadius = 1.8;
-constexpr double kContourLineWidth = 0.5;
-constexpr char kFont[] = "DejaVu Sans Mono";
+constexpr double kPointRadius = 1.7;
+constexpr double kPointLabelSize = 6.5;
+constexpr double kLineWidth = 0.5, kIndexLineWidth = 1.1;
 
 void useColour(cairo_t* cr, std::uint32_t rgb) {
   cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
 }
 
-std::size_t longestLine(const ColourMap& map) {
-  std::size_t longest = map.keyTitle.size();
-  for (const auto& line : map.headingLines) longest = std::max(longest, line.size());
-  for (const auto& line : map.keyLines) longest = std::max(longest, line.size());
-  return std::max(longest, map.undefinedLine.size());
+void useFont(cairo_t* cr, double size, bool bold) {
+  cairo_select_font_face(cr, kPictureFont, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
 }
 
-std::string numberText(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
+std::uint32_t paletteColour(const PictureContent& content, std::uint8_t cell) {
+  return cell < content.palette.size() ? content.palette[cell] : content.undefinedColour;
 }
 
-void drawCells(cairo_t* cr, const ColourMap& map, const ColourMapLayout& at) {
-  cairo_save(cr);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  for (int r = 0; r < map.rows; ++r) {
-    for (int c = 0; c < map.columns;) {
-      const int contourClass = map.classes[static_cast<std::size_t>(r) * map.columns + c];
-      int end = c + 1;
-      while (end < map.columns && map.classes[static_cast<std::size_t>(r) * map.columns + end] == contourClass) ++end;
-      useColour(cr, classColour(contourClass));
-      cairo_rectangle(cr, at.mapLeft + c * at.cellWidth, at.mapTop + r * at.cellHeight, (end - c) * at.cellWidth,
-                      at.cellHeight);
-      cairo_fill(cr);
-      c = end;
-    }
+// The map's pixels of a PNG written from the raster by nearest neighbour:
+// each pixel takes the cell under its centre.
+void writeCellPixels(cairo_surface_t* surface, const Box& map, double scale, const PictureContent& content) {
+  const ClassRaster& cells = content.cells;
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const int surfaceWidth = cairo_image_surface_get_width(surface), surfaceHeight = cairo_image_surface_get_height(surface);
+  const int left = static_cast<int>(std::lround(map.left * scale)), top = static_cast<int>(std::lround(map.top * scale));
+  const int width = std::min(static_cast<int>(std::lround(map.width * scale)), surfaceWidth - left);
+  const int height = std::min(static_cast<int>(std::lround(map.height * scale)), surfaceHeight - top);
+  if (width <= 0 || height <= 0 || cells.width <= 0 || cells.height <= 0) return;
+  std::vector<int> columnOf(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) {
+    columnOf[static_cast<std::size_t>(x)] = std::min(cells.width - 1, static_cast<int>((x + 0.5) * cells.width / width));
   }
-  cairo_restore(cr);
+  std::vector<std::uint32_t> colours(256, content.undefinedColour);
+  for (std::size_t k = 0; k < content.palette.size() && k < 255; ++k) colours[k] = content.palette[k];
+  for (int y = 0; y < height; ++y) {
+    const int row = std::min(cells.height - 1, static_cast<int>((y + 0.5) * cells.height / height));
+    const std::uint8_t* source = cells.classes.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(cells.width);
+    auto* pixel = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(top + y) * stride) + left;
+    for (int x = 0; x < width; ++x) pixel[x] = 0xFF000000u | colours[source[columnOf[static_cast<std::size_t>(x)]]];
+  }
+  cairo_surface_mark_dirty(surface);
 }
 
-// The page position of a place in map units: node centres are cell centres.
-struct PagePosition {
-  double x, y;
-};
-PagePosition onPage(const ColourMap& map, const ColourMapLayout& at, MapPoint point) {
-  const double pointsPerUnit = kPointsPerInch / map.unitsPerInch;
-  return {at.mapLeft + at.cellWidth / 2 + (point.x - map.xMinimum) * pointsPerUnit,
-          at.mapTop + at.cellHeight / 2 + (map.yMaximum - point.y) * pointsPerUnit};
-}
-
-void clipToMap(cairo_t* cr, const ColourMap& map, const ColourMapLayout& at) {
-  cairo_rectangle(cr, at.mapLeft, at.mapTop, map.columns * at.cellWidth, map.rows * at.cellHeight);
+// PDF and SVG: the raster as one image, scaled to the frame without smoothing.
+void paintCellImage(cairo_t* cr, const Box& map, const PictureContent& content) {
+  const ClassRaster& cells = content.cells;
+  if (cells.width <= 0 || cells.height <= 0) return;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cells.width, cells.height);
+  cairo_surface_flush(image);
+  unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  for (int row = 0; row < cells.height; ++row) {
+    auto* pixel = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+    for (int column = 0; column < cells.width; ++column) pixel[column] = paletteColour(content, cells.at(column, row));
+  }
+  cairo_surface_mark_dirty(image);
+  cairo_save(cr);
+  cairo_rectangle(cr, map.left, map.top, map.width, map.height);
   cairo_clip(cr);
+  cairo_translate(cr, map.left, map.top);
+  cairo_scale(cr, map.width / cells.width, map.height / cells.height);
+  cairo_set_source_surface(cr, image, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(image);
 }
 
-void drawContourLines(cairo_t* cr, const ColourMap& map, const ColourMapLayout& at) {
-  cairo_save(cr);
-  clipToMap(cr, map, at);
-  for (const std::vector<MapPoint>& line : map.contourLines) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      const PagePosition p = onPage(map, at, line[i]);
-      if (i == 0) {
-        cairo_move_to(cr, p.x, p.y);
-      } else {
-        cairo_line_to(cr, p.x, p.y);
-      }
-    }
-  }
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_set_line_width(cr, kContourLineWidth);
+// Cairo's SVG keeps no filter with an image, and viewers smooth one scaled
+// up: the cells' image (the picture's only one) is marked to be drawn with
+// its pixels as they are.
+void keepCellsSharp(std::string& svg) {
+  constexpr std::string_view kImage = "<image ";
+  const std::size_t at = svg.find(kImage);
+  if (at == std::string::npos) return;
+  svg.insert(at + kImage.size(), "style=\"image-rendering:optimizeSpeed;image-rendering:pixelated\" ");
+}
+
+void drawText(cairo_t* cr, const PlacedText& text) {
+  useFont(cr, text.size, text.bold);
+  cairo_move_to(cr, text.box.left, text.baseline);
+  cairo_show_text(cr, text.text.c_str());
+}
+
+// Text with a white rim, legible on any class colour, from the current
+// point; the letters stay text in PDF and SVG.
+void drawHaloText(cairo_t* cr, const std::string& text, double size) {
+  useFont(cr, size, false);
+  double x = 0, y = 0;
+  cairo_get_current_point(cr, &x, &y);
+  cairo_text_path(cr, text.c_str());
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_set_line_width(cr, 1.6);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
+  cairo_move_to(cr, x, y);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_show_text(cr, text.c_str());
+}
+
+void drawLines(cairo_t* cr, const PictureLayout& at, const PictureSpec& spec, const PictureContent& content) {
+  cairo_save(cr);
+  cairo_rectangle(cr, at.map.left, at.map.top, at.map.width, at.map.height);
+  cairo_clip(cr);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  // A line a stroke: the stroker holds one line's outline at a time.
+  for (const bool index : {false, true}) {
+    cairo_set_line_width(cr, index ? kIndexLineWidth : kLineWidth);
+    for (const PictureLine& line : content.lines) {
+      if (line.index != index) continue;
+      for (std::size_t i = 0; i < line.points.size(); ++i) {
+        const PagePoint p = pageOf(at, spec, line.points[i]);
+        if (i == 0) {
+          cairo_move_to(cr, p.x, p.y);
+        } else {
+          cairo_line_to(cr, p.x, p.y);
+        }
+      }
+      cairo_stroke(cr);
+    }
+  }
   cairo_restore(cr);
 }
 
-void drawPoints(cairo_t* cr, const ColourMap& map, const ColourMapLayout& at) {
+void drawPoints(cairo_t* cr, const PictureLayout& at, const PictureSpec& spec, const PictureContent& content) {
   cairo_save(cr);
-  clipToMap(cr, map, at);
-  for (const MapPoint& point : map.points) {
-    const PagePosition p = onPage(map, at, point);
-    cairo_new_sub_path(cr);
+  cairo_rectangle(cr, at.map.left, at.map.top, at.map.width, at.map.height);
+  cairo_clip(cr);
+  for (const PicturePoint& point : content.points) {
+    const PagePoint p = pageOf(at, spec, point.at);
+    cairo_new_path(cr);
     cairo_arc(cr, p.x, p.y, kPointRadius, 0, 2 * std::numbers::pi);
+    // A white rim round a black edge: one of the two stands out on any colour.
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, point.fill ? 1.8 : 0.8);
+    cairo_stroke_preserve(cr);
+    if (point.fill) {
+      useColour(cr, *point.fill);
+      cairo_fill_preserve(cr);
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_set_line_width(cr, 0.7);
+      cairo_stroke(cr);
+    } else {
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_fill(cr);
+    }
   }
+  cairo_restore(cr);
+}
+
+void drawNorthArrow(cairo_t* cr, const PictureLayout::NorthArrow& arrow) {
+  cairo_save(cr);
+  cairo_translate(cr, arrow.x, arrow.y);
+  cairo_rotate(cr, arrow.angle);
+  const double half = arrow.length / 2, wing = arrow.length / 4;
+  cairo_move_to(cr, 0, -half);
+  cairo_line_to(cr, wing, half);
+  cairo_line_to(cr, 0, half - wing);
+  cairo_close_path(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_fill_preserve(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_fill(cr);
+  cairo_move_to(cr, 0, -half);
+  cairo_line_to(cr, -wing, half);
+  cairo_line_to(cr, 0, half - wing);
+  cairo_close_path(cr);
   cairo_set_line_width(cr, 0.6);
   cairo_stroke(cr);
   cairo_restore(cr);
 }
 
-void text(cairo_t* cr, double left, double top, const std::string& line) {
-  cairo_move_to(cr, left, top + kFontSize);
-  cairo_show_text(cr, line.c_str());
-}
-
-void drawLegend(cairo_t* cr, const ColourMap& map, const ColourMapLayout& at) {
-  cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, kFontSize);
+void drawFurniture(cairo_t* cr, const PictureLayout& at) {
   cairo_set_source_rgb(cr, 0, 0, 0);
-  const double textLeft = at.legendLeft + kSwatch + kSwatchGap;
-  double top = at.legendTop;
-  for (const std::string& line : map.headingLines) {
-    text(cr, textLeft, top, line);
-    top += at.lineHeight;
+  cairo_set_line_width(cr, 0.8);
+  cairo_rectangle(cr, at.map.left, at.map.top, at.map.width, at.map.height);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 0.6);
+  for (const std::vector<Segment>* marks : {&at.tickMarks, &at.legendTicks}) {
+    for (const Segment& s : *marks) {
+      cairo_move_to(cr, s.x1, s.y1);
+      cairo_line_to(cr, s.x2, s.y2);
+    }
   }
-  text(cr, textLeft, top, map.keyTitle);
-  const auto swatch = [&](double swatchTop, int contourClass, const std::string& line) {
-    cairo_save(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    useColour(cr, classColour(contourClass));
-    cairo_rectangle(cr, at.legendLeft, swatchTop, at.swatchSize, at.swatchSize);
+  cairo_stroke(cr);
+  cairo_save(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  for (const Swatch& swatch : at.swatches) {
+    useColour(cr, swatch.colour);
+    cairo_rectangle(cr, swatch.box.left, swatch.box.top, swatch.box.width, swatch.box.height);
     cairo_fill(cr);
-    cairo_restore(cr);
-    text(cr, textLeft, swatchTop, line);
-  };
-  for (std::size_t k = 0; k < map.keyLines.size(); ++k) swatch(at.keySwatchTops[k], static_cast<int>(k), map.keyLines[k]);
-  swatch(at.undefinedSwatchTop, kUndefinedClass, map.undefinedLine);
-}
-
-void drawScaleBar(cairo_t* cr, const ColourMapLayout& at) {
-  const double half = at.scaleBarLength / 2;
+  }
+  cairo_restore(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_set_line_width(cr, 0.5);
-  cairo_rectangle(cr, at.mapLeft, at.scaleBarTop, half, kScaleBarHeight);
-  cairo_fill(cr);
-  cairo_rectangle(cr, at.mapLeft + half, at.scaleBarTop, half, kScaleBarHeight);
+  for (const Box& bar : at.legendBars) cairo_rectangle(cr, bar.left, bar.top, bar.width, bar.height);
+  for (const Box& half : at.scaleBarOpen) cairo_rectangle(cr, half.left, half.top, half.width, half.height);
   cairo_stroke(cr);
-  cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, kFontSize);
-  const double labelTop = at.scaleBarTop + kScaleBarHeight + 2;
-  text(cr, at.mapLeft, labelTop, "0");
-  text(cr, at.mapLeft + at.scaleBarLength, labelTop, numberText(at.scaleBarUnits) + " map units");
+  for (const Box& half : at.scaleBarFilled) cairo_rectangle(cr, half.left, half.top, half.width, half.height);
+  cairo_fill(cr);
+  if (at.northArrow.shown) drawNorthArrow(cr, at.northArrow);
+  for (const PlacedText& text : at.texts) drawText(cr, text);
 }
 
 }  // namespace
 
-double scaleBarUnits(double widthUnits) {
-  const double target = widthUnits * 0.4;
-  if (!(target > 0) || !std::isfinite(target)) return 0;
-  const double power = std::pow(10.0, std::floor(std::log10(target)));
-  for (double step : {5.0, 2.0, 1.0}) {
-    if (step * power <= target) return step * power;
+PagePoint pageOf(const PictureLayout& at, const PictureSpec& spec, MapPoint point) {
+  return {at.map.left + (point.x - spec.xLow) / (spec.xHigh - spec.xLow) * at.map.width,
+          at.map.top + (spec.yHigh - point.y) / (spec.yHigh - spec.yLow) * at.map.height};
+}
+
+PictureLabels placePictureLabels(const PictureLayout& at, const PictureSpec& spec, const PictureContent& content) {
+  PictureLabels labels;
+  std::vector<Box> taken;
+  for (const PicturePoint& point : content.points) {
+    const PagePoint p = pageOf(at, spec, point.at);
+    taken.push_back(Box{p.x - kPointRadius - 1, p.y - kPointRadius - 1, 2 * kPointRadius + 2, 2 * kPointRadius + 2});
   }
-  return power;
+  for (std::size_t n = 0; n < content.points.size(); ++n) {
+    const std::string text = shownText(content.points[n].label);
+    if (text.empty()) continue;
+    const PagePoint p = pageOf(at, spec, content.points[n].at);
+    const double width = textWidth(text, kPointLabelSize), height = lineHeight(kPointLabelSize);
+    for (const double left : {p.x + kPointRadius + 2, p.x - kPointRadius - 2 - width}) {
+      const Box box{left, p.y - height / 2, width, height};
+      if (!box.inside(at.map)) continue;
+      bool clear = true;
+      for (std::size_t k = 0; k < taken.size() && clear; ++k) clear = k == n || !box.overlaps(taken[k]);
+      if (!clear) continue;
+      taken.push_back(box);
+      labels.points.push_back(PlacedText{box, p.y - height / 2 + kPointLabelSize * 0.93, text, kPointLabelSize, false});
+      break;
+    }
+  }
+  std::vector<LabelledLine> lines;
+  for (const PictureLine& line : content.lines) {
+    LabelledLine& labelled = lines.emplace_back();
+    labelled.label = shownText(line.label);
+    for (const MapPoint& point : line.points) labelled.points.push_back(pageOf(at, spec, point));
+  }
+  labels.lines = placeLineLabels(lines, at.map, taken);
+  return labels;
 }
 
-ColourMapLayout layOutColourMap(const ColourMap& map) {
-  ColourMapLayout at;
-  at.cellWidth = map.cellWidthInches * kPointsPerInch;
-  at.cellHeight = map.cellHeightInches * kPointsPerInch;
-  at.mapLeft = kMargin;
-  at.mapTop = kMargin;
-  const double mapWidth = map.columns * at.cellWidth;
-  const double mapHeight = map.rows * at.cellHeight;
-  at.scaleBarTop = at.mapTop + mapHeight + kScaleBarGap;
-  at.scaleBarUnits = scaleBarUnits(map.columns * map.cellWidthInches * map.unitsPerInch);
-  at.scaleBarLength = at.scaleBarUnits / map.unitsPerInch * kPointsPerInch;
-
-  at.legendLeft = at.mapLeft + mapWidth + kLegendGap;
-  at.legendTop = at.mapTop;
-  at.lineHeight = kLineHeight;
-  at.swatchSize = kSwatch;
-  double top = at.legendTop + (map.headingLines.size() + 1) * kLineHeight;
-  for (std::size_t k = 0; k < map.keyLines.size(); ++k, top += kLineHeight) at.keySwatchTops.push_back(top);
-  at.undefinedSwatchTop = top;
-  const double legendBottom = top + kLineHeight;
-  const double legendWidth = kSwatch + kSwatchGap + longestLine(map) * kFontSize * 0.61;
-
-  at.pageWidth = std::ceil(at.legendLeft + legendWidth + kMargin);
-  at.pageHeight = std::ceil(std::max(at.scaleBarTop + kScaleBarSpace, legendBottom) + kMargin);
-  return at;
-}
-
-std::string drawColourMap(const ColourMap& map, DocumentFormat format, double dotsPerInch) {
-  const ColourMapLayout at = layOutColourMap(map);
+std::string drawPicture(const PictureSpec& spec, PictureContent content, DocumentFormat format, double dotsPerInch) {
+  PictureSpec pixelSpec = spec;
+  if (format == DocumentFormat::kPng) pixelSpec.pointsPerPixel = kPointsPerInch / dotsPerInch;
+  const PictureLayout at = layOutPicture(pixelSpec);
   CairoDocument document(format, at.pageWidth, at.pageHeight, dotsPerInch);
   cairo_t* cr = document.context();
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  drawCells(cr, map, at);
-  drawContourLines(cr, map, at);
-  drawPoints(cr, map, at);
-  drawLegend(cr, map, at);
-  if (at.scaleBarLength > 0) drawScaleBar(cr, at);
-  return document.finish();
+  if (format == DocumentFormat::kPng) {
+    writeCellPixels(document.surface(), at.map, dotsPerInch / kPointsPerInch, content);
+  } else {
+    paintCellImage(cr, at.map, content);
+  }
+  content.cells = ClassRaster{};  // drawn: its room is the stroker's and the labels'
+
+  drawLines(cr, at, pixelSpec, content);
+  const PictureLabels labels = placePictureLabels(at, pixelSpec, content);
+  for (const LineLabel& label : labels.lines) {
+    cairo_save(cr);
+    cairo_translate(cr, label.x, label.y);
+    cairo_rotate(cr, label.angle);
+    cairo_move_to(cr, -label.width / 2, kLineLabelSize * 0.35);
+    drawHaloText(cr, label.text, kLineLabelSize);
+    cairo_restore(cr);
+  }
+  drawPoints(cr, at, pixelSpec, content);
+  for (const PlacedText& text : labels.points) {
+    cairo_move_to(cr, text.box.left, text.baseline);
+    drawHaloText(cr, text.text, text.size);
+  }
+  drawFurniture(cr, at);
+  std::string bytes = document.finish();
+  if (format == DocumentFormat::kSvg) keepCellsSharp(bytes);
+  return bytes;
 }
 
 }  // namespace kartovan

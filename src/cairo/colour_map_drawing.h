@@ -1,59 +1,71 @@
-// A colour map of a grid: each cell of the character map filled with its
-// contour class's colour, the control points as dots, and beside the map
-// the character map's legend with a colour swatch at each key line and a
-// scale bar in map units below. Sizes are the grid's own: a cell is as
-// wide on the page as the grid's column spacing at its map scale, so a PDF
-// matches the printed character map.
+// A colour map of a grid as a figure: the cells in their class colours
+// inside a frame with ticks, contour lines with level labels, posted
+// points, the colour legends, scale bar and north arrow where the layout
+// puts them. The cells come as one small raster of class numbers at most
+// as large as the map's pixels; a PNG gets its map pixels written straight
+// from it by nearest neighbour, PDF and SVG an image scaled with
+// nearest-neighbour filtering, so drawing costs what the output holds.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "cairo/colour_ramp.h"
 #include "cairo/document_format.h"
+#include "cairo/line_labels.h"
+#include "cairo/picture_layout.h"
 
 namespace kartovan {
+
+inline constexpr std::uint8_t kUndefinedCell = 255;
+
+// Class numbers row by row from the top, each row from the left, covering
+// the frame evenly: cell (column, row) is the frame's width / width wide.
+struct ClassRaster {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> classes;  // an index into the palette, or kUndefinedCell
+  std::uint8_t at(int column, int row) const {
+    return classes[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)];
+  }
+};
 
 struct MapPoint {
   double x = 0, y = 0;  // map units
 };
 
-struct ColourMap {
-  int rows = 0;
-  int columns = 0;
-  std::vector<int> classes;  // row by row from the top: kUndefinedClass, or 0 to 21
-  double cellWidthInches = 0.1;
-  double cellHeightInches = 0.125;
-  double unitsPerInch = 1;  // the map scale
-  double xMinimum = 0;      // of the top-left cell's centre, map units
-  double yMaximum = 0;
-  std::vector<std::string> headingLines;  // the legend before its key: title, interval, scale, method
-  std::string keyTitle;                   // the key's own heading
-  std::vector<std::string> keyLines;      // one a class, 0 to 20
-  std::string undefinedLine;
-  std::vector<MapPoint> points;  // control points to post
-  std::vector<std::vector<MapPoint>> contourLines;  // drawn over the cells
+struct PictureLine {
+  std::vector<MapPoint> points;
+  std::string label;  // empty: not labelled
+  bool index = false;  // drawn heavier
 };
 
-// Where things go on the page, in points from its top-left corner.
-struct ColourMapLayout {
-  double pageWidth = 0, pageHeight = 0;
-  double mapLeft = 0, mapTop = 0, cellWidth = 0, cellHeight = 0;
-  double legendLeft = 0, legendTop = 0, lineHeight = 0;
-  double swatchSize = 0;
-  std::vector<double> keySwatchTops;  // class 0 to 20
-  double undefinedSwatchTop = 0;
-  double scaleBarTop = 0, scaleBarLength = 0;
-  double scaleBarUnits = 0;  // the length it stands for, map units
+struct PicturePoint {
+  MapPoint at;
+  std::optional<std::uint32_t> fill;  // the colour of its value; none: a black dot
+  std::string label;
 };
 
-ColourMapLayout layOutColourMap(const ColourMap& map);
+struct PictureContent {
+  ClassRaster cells;
+  std::vector<std::uint32_t> palette;
+  std::uint32_t undefinedColour = 0;
+  std::vector<PictureLine> lines;
+  std::vector<PicturePoint> points;
+};
 
-// The length of a scale bar for a map `widthUnits` wide: 1, 2 or 5 times a
-// power of ten, the longest such not above two fifths of the width.
-double scaleBarUnits(double widthUnits);
+// The page position of a place in map units.
+PagePoint pageOf(const PictureLayout& at, const PictureSpec& spec, MapPoint point);
 
-std::string drawColourMap(const ColourMap& map, DocumentFormat format, double dotsPerInch);
+// The labels of the points (beside their symbols) and of the lines, none
+// outside the map or over another or over a point's symbol.
+struct PictureLabels {
+  std::vector<PlacedText> points;
+  std::vector<LineLabel> lines;
+};
+PictureLabels placePictureLabels(const PictureLayout& at, const PictureSpec& spec, const PictureContent& content);
+
+// Takes the content, so that the raster's room is given back once drawn.
+std::string drawPicture(const PictureSpec& spec, PictureContent content, DocumentFormat format, double dotsPerInch);
 
 }  // namespace kartovan

@@ -6,25 +6,37 @@
 #include <set>
 #include <string>
 
+#include "cairo/colour_ramp.h"
 #include "support/png_pixels.h"
 
 namespace kartovan {
 namespace {
 
-// Three rows of four cells, a cell 0.1 x 0.125 inch at 10 units per inch:
-// classes 0, 7, 20 and 21, two undefined cells and a run of one class.
-ColourMap smallMap() {
-  ColourMap map;
-  map.rows = 3;
-  map.columns = 4;
-  map.classes = {0, 7, 20, 21, kUndefinedClass, 3, 3, 3, 12, kUndefinedClass, 0, 19};
-  map.cellWidthInches = 0.1;
-  map.cellHeightInches = 0.125;
-  map.unitsPerInch = 10;
-  map.headingLines = {"Small map", "", "Contour Interval            =  1 "};
-  map.keyTitle = "*** KEY ***";
-  for (int k = 0; k <= kHighestKeyClass; ++k) map.keyLines.push_back("class " + std::to_string(k));
-  map.undefinedLine = "undefined";
+// Three rows of four cells over a frame 40 x 30 units drawn 2 x 1.5 inches:
+// classes 0, 7 and 20 of the ramp, two undefined cells and a run of one class.
+struct SmallMap {
+  PictureSpec spec;
+  PictureContent content;
+};
+
+SmallMap smallMap() {
+  SmallMap map;
+  map.spec.title = "Small map";
+  map.spec.mapWidth = 144;
+  map.spec.mapHeight = 108;
+  map.spec.xLow = 0;
+  map.spec.xHigh = 40;
+  map.spec.yLow = 0;
+  map.spec.yHigh = 30;
+  for (int k = 0; k <= kHighestKeyClass; ++k) {
+    map.content.palette.push_back(classColour(k));
+    map.spec.classes.colours.push_back(classColour(k));
+    map.spec.classes.bounds.push_back(std::to_string(k));
+  }
+  map.spec.classes.bounds.push_back("21");
+  map.spec.classes.undefinedLabel = "no value";
+  map.spec.classes.undefinedColour = map.content.undefinedColour = classColour(kUndefinedClass);
+  map.content.cells = ClassRaster{4, 3, {0, 7, 20, 20, kUndefinedCell, 3, 3, 3, 12, kUndefinedCell, 0, 19}};
   return map;
 }
 
@@ -33,21 +45,33 @@ std::uint32_t pixelAt(const PngPixels& pixels, double xPoints, double yPoints, d
 }
 
 TEST(ColourMapDrawing, EachCellHasTheColourOfItsClassInTheLegend) {
-  const ColourMap map = smallMap();
-  const ColourMapLayout at = layOutColourMap(map);
-  const double dpi = 200;
-  const PngPixels pixels = readPng(drawColourMap(map, DocumentFormat::kPng, dpi));
-  ASSERT_EQ(pixels.width, static_cast<int>(std::ceil(at.pageWidth * dpi / 72)));
-  for (int r = 0; r < map.rows; ++r) {
-    for (int c = 0; c < map.columns; ++c) {
-      const int contourClass = map.classes[static_cast<std::size_t>(r * map.columns + c)];
-      const std::uint32_t cell =
-          pixelAt(pixels, at.mapLeft + (c + 0.5) * at.cellWidth, at.mapTop + (r + 0.5) * at.cellHeight, dpi);
-      const double swatchTop = contourClass == kUndefinedClass ? at.undefinedSwatchTop
-                                                               : at.keySwatchTops[static_cast<std::size_t>(std::min(contourClass, 20))];
-      const std::uint32_t swatch = pixelAt(pixels, at.legendLeft + at.swatchSize / 2, swatchTop + at.swatchSize / 2, dpi);
-      EXPECT_EQ(cell, classColour(contourClass)) << "row " << r << " column " << c;
-      EXPECT_EQ(swatch, cell) << "row " << r << " column " << c;
+  const SmallMap map = smallMap();
+  for (const double dpi : {100.0, 150.0}) {
+    PictureSpec pixelSpec = map.spec;
+    pixelSpec.pointsPerPixel = 72 / dpi;
+    const PictureLayout at = layOutPicture(pixelSpec);
+    const PngPixels pixels = readPng(drawPicture(map.spec, map.content, DocumentFormat::kPng, dpi));
+    ASSERT_EQ(pixels.width, static_cast<int>(std::ceil(at.pageWidth * dpi / 72)));
+    const double cellWidth = at.map.width / 4, cellHeight = at.map.height / 3;
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 4; ++c) {
+        const std::uint8_t cell = map.content.cells.at(c, r);
+        const std::uint32_t expected = cell == kUndefinedCell ? map.content.undefinedColour : map.content.palette[cell];
+        // Near each corner of the cell as well as at its centre: cells meet without a gap.
+        for (const double fx : {0.1, 0.5, 0.9}) {
+          for (const double fy : {0.1, 0.5, 0.9}) {
+            EXPECT_EQ(pixelAt(pixels, at.map.left + (c + fx) * cellWidth, at.map.top + (r + fy) * cellHeight, dpi), expected)
+                << "row " << r << " column " << c << " at " << dpi << " dpi";
+          }
+        }
+        bool inLegend = false;
+        for (const Swatch& swatch : at.swatches) {
+          if (swatch.colour != expected) continue;
+          inLegend = pixelAt(pixels, swatch.box.left + swatch.box.width / 2, swatch.box.top + swatch.box.height / 2, dpi) ==
+                     expected;
+        }
+        EXPECT_TRUE(inLegend) << "row " << r << " column " << c;
+      }
     }
   }
 }
@@ -77,27 +101,78 @@ TEST(ColourMapDrawing, TheRampIsDistinctAndRisesInLightnessAndUndefinedIsOffIt) 
   EXPECT_TRUE(near(classColour(20), 0xFDE725u)) << std::hex << classColour(20);
 }
 
-TEST(ColourMapDrawing, ScaleBarIsARoundLengthOfAtMostTwoFifthsOfTheWidth) {
-  const struct {
-    double width, bar;
-  } cases[] = {{6, 2}, {100, 20}, {1, 0.2}, {12.5, 5}, {2000, 500}, {0, 0}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(scaleBarUnits(c.width), c.bar) << c.width;
-  const ColourMapLayout at = layOutColourMap(smallMap());
-  // 4 cells of 0.1 inch at 10 units per inch are 4 units: a bar of 1 unit, 0.1 inch.
-  EXPECT_DOUBLE_EQ(at.scaleBarUnits, 1);
-  EXPECT_NEAR(at.scaleBarLength, 7.2, 1e-9);
+// Below 0 blue, above red, 0 near white; lightness falls evenly both ways.
+TEST(ColourMapDrawing, TheDivergingRampIsCentredOnZero) {
+  const auto lightness = [](double t) {
+    const std::uint32_t rgb = diverging(t).packed();
+    return 0.2126 * (rgb >> 16) + 0.7152 * ((rgb >> 8) & 0xFF) + 0.0722 * (rgb & 0xFF);
+  };
+  EXPECT_GT(lightness(0), 240);
+  for (double t = 0.1; t <= 1.0; t += 0.1) {
+    EXPECT_LT(lightness(t), lightness(t - 0.1) + 1e-9) << t;
+    EXPECT_LT(lightness(-t), lightness(-t + 0.1) + 1e-9) << t;
+    const std::uint32_t below = diverging(-t).packed(), above = diverging(t).packed();
+    EXPECT_GT(below & 0xFF, below >> 16) << t;  // more blue than red
+    EXPECT_GT(above >> 16, above & 0xFF) << t;
+  }
+  EXPECT_EQ(diverging(-5).packed(), diverging(-1).packed());
 }
 
-TEST(ColourMapDrawing, SvgAndPdfAreWholeDocumentsOfThePageSize) {
-  const ColourMap map = smallMap();
-  const ColourMapLayout at = layOutColourMap(map);
-  const std::string svg = drawColourMap(map, DocumentFormat::kSvg, 100);
+TEST(ColourMapDrawing, SvgAndPdfAreWholeDocumentsOfThePageSizeWithTheCellsAsOneImage) {
+  const SmallMap map = smallMap();
+  const PictureLayout at = layOutPicture(map.spec);
+  const std::string svg = drawPicture(map.spec, map.content, DocumentFormat::kSvg, 100);
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(svg.find("width=\"" + std::to_string(static_cast<int>(at.pageWidth)) + "pt\""), std::string::npos);
   EXPECT_EQ(svg.substr(svg.find_last_not_of("\n") - 5, 6), "</svg>");
-  const std::string pdf = drawColourMap(map, DocumentFormat::kPdf, 100);
+  // One image of the raster's own 4 x 3 pixels, not a rectangle a cell,
+  // drawn without smoothing.
+  EXPECT_NE(svg.find("width=\"4\" height=\"3\""), std::string::npos);
+  EXPECT_NE(svg.find("<image style=\"image-rendering:optimizeSpeed;image-rendering:pixelated\""), std::string::npos);
+  const std::string pdf = drawPicture(map.spec, map.content, DocumentFormat::kPdf, 100);
   EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
   EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+  EXPECT_NE(pdf.find("/Width 4"), std::string::npos);
+  EXPECT_NE(pdf.find("/Interpolate false"), std::string::npos);
+}
+
+// Labels of points and lines: inside the map, none over another or over a
+// point's symbol, a short line without one.
+TEST(ColourMapDrawing, PointAndLineLabelsStayClearOfEachOther) {
+  SmallMap map = smallMap();
+  for (int k = 0; k < 30; ++k) {
+    // Points in a tight cluster and along a row: most labels cannot fit.
+    map.content.points.push_back(PicturePoint{MapPoint{5 + (k % 6) * 0.8, 25 - (k / 6) * 0.8}, std::nullopt, "p" + std::to_string(k)});
+  }
+  for (int k = 0; k < 6; ++k) {
+    PictureLine line;
+    line.label = std::to_string(100 * k);
+    for (int i = 0; i <= 40; ++i) line.points.push_back(MapPoint{i * 1.0, 3 + k * 4 + std::sin(i * 0.3) * 0.5});
+    map.content.lines.push_back(line);
+  }
+  map.content.lines.push_back(PictureLine{{MapPoint{30, 28}, MapPoint{31, 28}}, "900", false});
+  PictureSpec pixelSpec = map.spec;
+  const PictureLayout at = layOutPicture(pixelSpec);
+  const PictureLabels labels = placePictureLabels(at, pixelSpec, map.content);
+  EXPECT_GT(labels.points.size(), 2u);
+  EXPECT_LT(labels.points.size(), 30u);
+  EXPECT_GE(labels.lines.size(), 4u);
+  std::vector<Box> boxes;
+  for (const PlacedText& text : labels.points) boxes.push_back(text.box);
+  for (const LineLabel& label : labels.lines) {
+    boxes.push_back(label.bounds());
+    EXPECT_NE(label.text, "900");
+    EXPECT_LE(std::fabs(label.angle), 1.5708);
+  }
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_TRUE(boxes[i].inside(at.map)) << i;
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(boxes[i].overlaps(boxes[j])) << i << " " << j;
+    for (const PicturePoint& point : map.content.points) {
+      const PagePoint p = pageOf(at, pixelSpec, point.at);
+      const bool overSymbol = p.x > boxes[i].left && p.x < boxes[i].right() && p.y > boxes[i].top && p.y < boxes[i].bottom();
+      EXPECT_FALSE(overSymbol) << i;
+    }
+  }
 }
 
 }  // namespace

@@ -35,6 +35,20 @@ Rgb viridis(double t) {
   return Rgb{channel(kViridis[0], t), channel(kViridis[1], t), channel(kViridis[2], t)};
 }
 
+Rgb diverging(double t) {
+  // Nine anchors from blue through white to red, evenly spaced in t.
+  constexpr std::array<std::uint32_t, 9> kAnchors{0x2166AC, 0x4393C3, 0x92C5DE, 0xD1E5F0, 0xF7F7F7,
+                                                  0xFDDBC7, 0xF4A582, 0xD6604D, 0xB2182B};
+  const double at = (std::clamp(t, -1.0, 1.0) + 1) / 2 * (kAnchors.size() - 1);
+  const std::size_t low = std::min(static_cast<std::size_t>(at), kAnchors.size() - 2);
+  const double f = at - static_cast<double>(low);
+  const auto part = [&](int shift) {
+    const double a = (kAnchors[low] >> shift) & 0xFF, b = (kAnchors[low + 1] >> shift) & 0xFF;
+    return (a + (b - a) * f) / 255;
+  };
+  return Rgb{part(16), part(8), part(0)};
+}
+
 std::uint32_t classColour(int contourClass) {
   if (contourClass < 0) return 0xD9D9D9;
   return viridis(static_cast<double>(std::min(contourClass, kHighestKeyClass)) / kHighestKeyClass).packed();

@@ -28,4 +28,9 @@ Rgb viridis(double t);
 // kUndefinedClass grey.
 std::uint32_t classColour(int contourClass);
 
+// A diverging ramp for values either side of 0, t from -1 to 1: blue
+// below, near-white at 0, red above, each half rising evenly in contrast
+// with the middle.
+Rgb diverging(double t);
+
 }  // namespace kartovan

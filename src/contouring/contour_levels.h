@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "fields/checked_real.h"
 #include "dialogue/program_state.h"
+#include "fields/checked_real.h"
 #include "fields/real.h"
 
 namespace kartovan {

@@ -1,9 +1,9 @@
 #include "contouring/grid_scan.h"
 
 #include "dialogue/error_recovery.h"
-#include "fields/field_reader.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
+#include "fields/field_reader.h"
 #include "grid_save/grid_save.h"
 #include "grid_save/node_record_reader.h"
 

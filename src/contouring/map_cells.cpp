@@ -10,7 +10,7 @@ namespace kartovan {
 void appendRowCells(std::vector<int>& cells, std::span<const MapNode> nodes, Integer columns, Integer skipFactor,
                     const SymbolPositions& positions) {
   if (columns < 1 || nodes.empty()) return;
-  const long s = skipFactor < 1 ? 1 : skipFactor;
+  const long s = steppingSkip(skipFactor);
   const auto emit = [&](int position, int count) { cells.insert(cells.end(), static_cast<std::size_t>(count), position); };
   std::size_t next = 1;
   MapNode left = nodes[0];
@@ -33,7 +33,7 @@ MapCells readMapCells(FieldReader& reader, Integer rows, Integer columns, Intege
   MapCells map;
   map.rows = rows < 0 ? 0 : rows;
   map.columns = columns < 0 ? 0 : columns;
-  const long perRow = nodesOnColumns(columns, skipFactor < 1 ? 1 : skipFactor);
+  const long perRow = nodesOnColumns(columns, steppingSkip(skipFactor));
   std::vector<MapNode> row(static_cast<std::size_t>(perRow));
   const SymbolPositions positions(levels);
   NodeRecordReader nodes(reader);

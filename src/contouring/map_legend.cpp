@@ -5,10 +5,10 @@
 
 #include "contouring/contour_levels.h"
 #include "dialogue/error_recovery.h"
-#include "fields/exponent_field.h"
 #include "dialogue/output_channel.h"
 #include "dialogue/record_form.h"
 #include "dialogue/session.h"
+#include "fields/exponent_field.h"
 
 namespace kartovan {
 

@@ -1,25 +1,20 @@
 #include "contouring/map_panels.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <optional>
-#include <stdexcept>
-#include <vector>
 
 #include "contouring/contour_levels.h"
 #include "contouring/map_legend.h"
 #include "contouring/segment_fill.h"
-#include "fields/checked_real.h"
 #include "dialogue/devices.h"
 #include "dialogue/error_recovery.h"
-#include "fields/field_reader.h"
-#include "fields/free_format.h"
 #include "dialogue/run_control.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
+#include "fields/checked_real.h"
+#include "fields/field_reader.h"
+#include "fields/free_format.h"
 #include "grid_save/grid_save.h"
-#include "grid_save/node_record_reader.h"
+#include "grid_save/node_cursor.h"
 #include "grid_save/row_layout.h"
 
 namespace kartovan {
@@ -104,22 +99,9 @@ std::string edgeLabelLine(bool firstPanel, bool lastPanel, Integer lastWidth, Re
 
 namespace {
 
-// Where a panel's pass found the record the next panel reads first in a
-// row: its offset in the file, its number among the node records, and the
-// first record of the run of plain records (grid_save/plain_record.h) that
-// it ends. Every record of that run reads without an error and leaves the
-// reader as it found it, so the next panel may move over them to the
-// offset instead of passing them.
-struct RowStart {
-  static constexpr std::uint32_t kUnknown = std::numeric_limits<std::uint32_t>::max();
-  std::uint64_t offset = 0;
-  std::uint32_t record = kUnknown;
-  std::uint32_t plainFrom = 0;
-};
-
-// One panel's pass through the node records of the grid-save file. It
-// counts the records it has gone over and keeps where the run of plain
-// records it is in began.
+// One panel's pass through the node records of the grid-save file: the
+// cursor's reading as steps of the error recovery, the records as nodes of
+// the map.
 class PanelPass {
   // A step of reading; a failure marks the pass, whose records are then
   // no longer counted on.
@@ -129,7 +111,7 @@ class PanelPass {
       try {
         return body();
       } catch (...) {
-        failed_ = true;
+        cursor_.markFailed();
         throw;
       }
     });
@@ -137,44 +119,24 @@ class PanelPass {
 
  public:
   PanelPass(Session& session, FieldReader& reader, const SymbolPositions& positions)
-      : session_(session), reader_(reader), nodes_(reader), positions_(positions) {}
+      : session_(session), cursor_(reader), positions_(positions) {}
 
-  // Reads up to the next `count` records at once where they are plain
-  // records the reader holds; next() and here() then give them just as
-  // reading them one by one would (a plain record is no end of the file and
-  // reads without an error). They must all be taken by next() before any
-  // other reading.
+  // Reads up to the next `count` records ahead (NodeCursor::readAhead).
   void readAhead(std::size_t count) {
-    aheadTaken_ = 0;
-    aheadCount_ = 0;
-    if (failed_ || count == 0) return;
-    if (aheadValues_.size() < count) {
-      aheadValues_.resize(count);
-      aheadCounts_.resize(count);
-      aheadLengths_.resize(count);
-    }
-    aheadCount_ = reading(FailingStep::kReadNodeRecord, [&] {
-      return nodes_.readPlain(count, aheadValues_.data(), aheadCounts_.data(), aheadLengths_.data());
-    });
-    aheadOffset_.reset();
-    if (aheadCount_ == 0) return;
-    if (const std::optional<std::uint64_t> end = reader_.offset()) {
-      std::uint64_t bytes = 0;
-      for (std::size_t i = 0; i < aheadCount_; ++i) bytes += aheadLengths_[i];
-      aheadOffset_ = *end - bytes;
-    }
+    const std::size_t wanted = cursor_.failed() ? 0 : count;
+    reading(FailingStep::kReadNodeRecord, [&] { cursor_.readAhead(wanted); });
   }
 
   // The next node when it was read ahead and its position is found by
   // comparing alone: nothing can fail on the way, so no step is needed.
   // False, with nothing taken, otherwise (next() then takes it).
   bool takeReadAhead(MapNode& node) {
-    if (aheadTaken_ >= aheadCount_) return false;
-    const std::size_t i = aheadTaken_;
+    if (!cursor_.hasAhead()) return false;
+    const NodeRecord record = cursor_.ahead();
     int position = 0;
-    if (!positions_.comparedValuePosition(aheadValues_[i], aheadCounts_[i], position)) return false;
-    takeAhead();
-    node = MapNode{aheadValues_[i], position};
+    if (!positions_.comparedValuePosition(record.value, record.count, position)) return false;
+    cursor_.takeAhead();
+    node = MapNode{record.value, position};
     return true;
   }
 
@@ -182,12 +144,8 @@ class PanelPass {
   // node comes back whole in a register, where the caller takes it.)
   MapNode next() {
     return reading(FailingStep::kReadNodeRecord, [&] {
-      if (aheadTaken_ < aheadCount_) {
-        const std::size_t i = takeAhead();
-        return toMapNode(NodeRecord{aheadValues_[i], aheadCounts_[i]});
-      }
-      if (reader_.atEnd()) return MapNode{0, kNoNode};
-      return toMapNode(readRecord());
+      const std::optional<NodeRecord> record = cursor_.next();
+      return record ? toMapNode(*record) : MapNode{0, kNoNode};
     });
   }
 
@@ -196,103 +154,26 @@ class PanelPass {
   // Reads `count` nodes whose values are not needed, each after the end
   // test as in next(); false when the file ends before one.
   bool skip(int count) {
-    expectNothingAhead();
     int left = count;  // outside the step, so that a retried step goes on from the record that failed
-    return reading(FailingStep::kReadNodeRecord, [&] {
-      const int plain = static_cast<int>(nodes_.skipPlain(static_cast<std::size_t>(left)));
-      left -= plain;
-      record_ += static_cast<std::uint32_t>(plain);
-      if (left == 0) return true;
-      const int before = left;
-      const bool passed = nodes_.pass(left);
-      record_ += static_cast<std::uint32_t>(before - left);
-      plainFrom_ = record_;  // which of them were plain is not known
-      return passed;
-    });
+    return reading(FailingStep::kReadNodeRecord, [&] { return cursor_.pass(left); });
   }
 
   // The final node of a row, read without the end test: a file that ends
   // here fails with error 62.
   MapNode finalNode() {
-    expectNothingAhead();
-    return reading(FailingStep::kReadFinalNode, [&] { return toMapNode(readRecord()); });
+    return reading(FailingStep::kReadFinalNode, [&] { return toMapNode(cursor_.finalRecord()); });
   }
 
-  // Where the next record begins, for the next panel; unknown after an
-  // error or where the reader gives no offset.
-  RowStart here() {
-    RowStart start;
-    if (failed_) return start;
-    const std::optional<std::uint64_t> offset = aheadTaken_ < aheadCount_ ? aheadOffset_ : reader_.offset();
-    if (!offset) return start;
-    start.offset = *offset;
-    start.record = record_;
-    start.plainFrom = plainFrom_;
-    return start;
-  }
-
-  // Moves to `start` when `count` records would be passed to reach it and
-  // all of them lie in its plain run; false, with nothing passed, otherwise.
-  bool moveOver(int count, const RowStart& start) {
-    expectNothingAhead();
-    if (failed_ || start.record == RowStart::kUnknown || start.plainFrom > record_ ||
-        std::uint64_t{record_} + static_cast<std::uint64_t>(count) != start.record) {
-      return false;
-    }
-    if (!reader_.seek(start.offset)) return false;
-    record_ = start.record;
-    plainFrom_ = std::min(plainFrom_, start.plainFrom);
-    return true;
-  }
-
-  // Whether the last record read was in the plain form.
-  bool lastWasPlain() const { return lastPlain_; }
-  bool failed() const { return failed_; }
+  NodeCursor& cursor() { return cursor_; }
 
  private:
-  // Counts the next record read ahead as read; returns its index.
-  std::size_t takeAhead() {
-    const std::size_t i = aheadTaken_++;
-    if (aheadOffset_) *aheadOffset_ += aheadLengths_[i];
-    ++record_;
-    lastPlain_ = true;
-    return i;
-  }
-
-  void expectNothingAhead() const {
-    if (aheadTaken_ < aheadCount_) throw std::logic_error("records read ahead were not taken");
-  }
-
-  NodeRecord readRecord() {
-    NodeRecord record;
-    lastPlain_ = nodes_.readPlain(record.value, record.count);
-    if (!lastPlain_) record = nodes_.readFields();
-    ++record_;
-    if (!lastPlain_) plainFrom_ = record_;
-    return record;
-  }
-
   MapNode toMapNode(NodeRecord record) const {
     return MapNode{record.value, positions_.ofValue(record.value, record.count)};
   }
 
   Session& session_;
-  FieldReader& reader_;
-  NodeRecordReader nodes_;
+  NodeCursor cursor_;
   const SymbolPositions& positions_;
-  std::uint32_t record_ = 0;
-  // The first record of the run of plain records that ends at record_.
-  std::uint32_t plainFrom_ = 0;
-  bool lastPlain_ = false;
-  bool failed_ = false;
-  // The records read ahead, the next one to take, and the offset of the
-  // next one in the file.
-  std::vector<Real> aheadValues_;
-  std::vector<Integer> aheadCounts_;
-  std::vector<std::uint32_t> aheadLengths_;
-  std::size_t aheadCount_ = 0;
-  std::size_t aheadTaken_ = 0;
-  std::optional<std::uint64_t> aheadOffset_;
 };
 
 class MapDrawing {
@@ -354,20 +235,18 @@ class MapDrawing {
     runStep(session_, FailingStep::kOpenGridSaveForPanel, [&] {
       session_.files.gridSaveInput = session_.devices.fileSystem.openForReading(session_.state.gridSaveFilespec);
     });
-    const std::optional<FileVersion> version = session_.files.gridSaveInput->version();
-    if (!version || version != version_) forgetRowStarts();
-    version_ = version;
+    rowPlaces_.startPass(session_.files.gridSaveInput->version());
     FieldReader reader(*session_.files.gridSaveInput);
     runStep(session_, FailingStep::kReadPanelHeader, [&] {
       try {
         readGridSaveHeader(reader);
       } catch (...) {
-        stopMovingOver();
+        rowPlaces_.stop();
         throw;
       }
     });
-    if (panel == 1 && geometry_.panelCount > 1 && c_.header.rows > 0 && !stopped_) {
-      rowStarts_.assign(static_cast<std::size_t>(c_.header.rows), RowStart{});
+    if (panel == 1 && geometry_.panelCount > 1 && c_.header.rows > 0) {
+      rowPlaces_.keep(static_cast<std::size_t>(c_.header.rows));
     }
     PanelPass pass(session_, reader, positions_);
 
@@ -396,8 +275,7 @@ class MapDrawing {
       throwIfInterrupted();
       if (!drawRow(pass, panel, static_cast<Integer>(row), leadIn)) return false;
     }
-    if (pass.failed()) stopMovingOver();
-    if (session_.files.gridSaveInput->version() != version_) forgetRowStarts();
+    rowPlaces_.endPass(session_.files.gridSaveInput->version(), pass.cursor().failed());
     line(bottomFrame(geometry_.cells(panel)));
     line(edgeMarkerLine(first, last, geometry_.lastWidth));
     line(edgeLabelLine(first, last, geometry_.lastWidth, c_.header.xMinimum, c_.header.xMaximum));
@@ -418,12 +296,13 @@ class MapDrawing {
     text.assign(1, 'y');
 
     // The next panel's first record of the row is this panel's last one.
-    RowStart* const rowStart = rowStarts_.empty() ? nullptr : &rowStarts_[static_cast<std::size_t>(row) - 1];
-    RowStart lastRecord;
+    RecordPlace* const rowStart = rowPlaces_.row(static_cast<std::size_t>(row) - 1);
+    NodeCursor& cursor = pass.cursor();
+    RecordPlace lastRecord;
     MapNode left;
     if (leadIn > 0) {
-      if (!(rowStart && pass.moveOver(leadIn - 1, *rowStart)) && !pass.skip(leadIn - 1)) return false;
-      if (rowStart && s + 1 > span) lastRecord = pass.here();
+      if (!(rowStart && cursor.moveOver(leadIn - 1, *rowStart)) && !pass.skip(leadIn - 1)) return false;
+      if (rowStart && s + 1 > span) lastRecord = cursor.here();
       left = pass.next();
       if (left.position == PanelPass::kNoNode) return false;
     }
@@ -431,7 +310,7 @@ class MapDrawing {
     pass.readAhead(columnsVisited);
     int lastVisited = 1;
     for (int column = s + 1; column <= span; column += s) {
-      if (rowStart && column + s > span) lastRecord = pass.here();
+      if (rowStart && column + s > span) lastRecord = cursor.here();
       MapNode right;
       if (!pass.takeReadAhead(right)) {
         right = pass.next();
@@ -447,7 +326,7 @@ class MapDrawing {
       left = right;
       lastVisited = column;
     }
-    if (rowStart) *rowStart = pass.lastWasPlain() && !pass.failed() ? lastRecord : RowStart{};
+    if (rowStart) *rowStart = cursor.lastWasPlain() && !cursor.failed() ? lastRecord : RecordPlace{};
     if (geometry_.isLast(panel)) {
       if (lastVisited == span) {
         text += symbolAt(left.position);
@@ -468,14 +347,6 @@ class MapDrawing {
     return true;
   }
 
-  void forgetRowStarts() { std::fill(rowStarts_.begin(), rowStarts_.end(), RowStart{}); }
-  // After a failed read the later panels pass every record, as the
-  // failure may come again on their way.
-  void stopMovingOver() {
-    stopped_ = true;
-    rowStarts_.clear();
-  }
-
   void fill(std::string& text, MapNode left, MapNode right, int cells) {
     runStep(session_, FailingStep::kWriteMapLine, [&] { fillSegment(text, left, right, cells, positions_); });
   }
@@ -487,11 +358,9 @@ class MapDrawing {
   const bool onScreen_;
   PanelGeometry geometry_;
   // Per grid row, where the panel being drawn begins reading it, as the
-  // panel before found it; empty when no panel can move over records.
-  std::vector<RowStart> rowStarts_;
+  // panel before found it.
+  RowPlaces rowPlaces_;
   std::string text_;
-  std::optional<FileVersion> version_;
-  bool stopped_ = false;
 };
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "fields/checked_real.h"
 #include "dialogue/device_channel.h"
 #include "dialogue/error_recovery.h"
 #include "dialogue/session.h"
+#include "fields/checked_real.h"
 
 namespace kartovan {
 

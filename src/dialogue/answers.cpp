@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "dialogue/answer_line.h"
-#include "fields/number_grammar.h"
 #include "dialogue/session.h"
+#include "fields/number_grammar.h"
 
 namespace kartovan {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "fields/byte_sink.h"
 #include "dialogue/output_channel.h"
+#include "fields/byte_sink.h"
 
 namespace kartovan {
 

@@ -10,13 +10,9 @@
 
 #include "fields/byte_sink.h"
 #include "fields/byte_source.h"
+#include "fields/file_version.h"
 
 namespace kartovan {
-
-// What tells one state of a file from another: equal versions of an open
-// file mean the same file with the same bytes, as far as the system says
-// (device, inode, size, modification and change times).
-using FileVersion = std::array<std::uint64_t, 7>;
 
 class InputFile : public ByteSource {
  public:

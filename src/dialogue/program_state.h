@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "dialogue/grid_geometry.h"
 #include "fields/real.h"
 #include "grid_save/grid_save_header.h"
 
@@ -68,14 +69,7 @@ struct ProgramState {
   // Map geometry
   Real horizontalSpacing = 0;
   Real verticalSpacing = 0;
-  Real mapWidth = 0;
-  Real mapScale = 0;
-  Integer columns = 0;
-  Integer rows = 0;
-  Real xIncrement = 0;
-  Real yIncrement = 0;
-  Real coincidenceDistanceSquared = 0;
-  Real searchRadius = 0;
+  GridGeometry grid;
   Integer skipFactor = 0;
   Real columnStep = 0;
 

@@ -1,7 +1,7 @@
 #include "dialogue/record_form.h"
 
-#include "fields/free_format.h"
 #include "dialogue/output_channel.h"
+#include "fields/free_format.h"
 
 namespace kartovan {
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "gis/layer_system.h"
 #include "gis/dataset_output.h"
 #include "gis/gdal_support.h"
 #include "gis/grid_coordinate_system.h"
@@ -244,31 +245,6 @@ Dataset generate(const NodeGrid& grid, const ContourExport& request, const std::
   return memory;
 }
 
-// The coordinate system a destination layer is made with, and its
-// options: GeoJSON as RFC 7946 has it, in WGS 84 longitude and latitude
-// (GDAL carries the coordinates there); a GeoPackage layer of no system in
-// the undefined Cartesian system (srs_id -1), not the undefined geographic one.
-struct LayerSystem {
-  std::optional<OGRSpatialReference> system;
-  GeneratorOptions options;
-
-  OGRSpatialReferenceH handle() const {
-    return system ? OGRSpatialReference::ToHandle(const_cast<OGRSpatialReference*>(&*system)) : nullptr;
-  }
-};
-
-void chooseLayerSystem(GDALDatasetH vectors, const std::optional<OGRSpatialReference>& system, LayerSystem& target) {
-  target.system = system;
-  GDALDriverH driver = GDALGetDatasetDriver(vectors);
-  const std::string name = driver != nullptr ? GDALGetDriverShortName(driver) : "";
-  if (system && name == "GeoJSON") target.options.add("RFC7946", "YES");
-  if (!system && name == "GPKG") {
-    target.system.emplace();
-    target.system->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    target.system->SetFromUserInput("LOCAL_CS[\"Undefined cartesian SRS\"]");
-  }
-}
-
 // Copies the generated features, cut to the nodes' rectangle, into the
 // destination. A format without fields gets each line's level as its Z.
 void copyInto(GDALDatasetH vectors, OGRLayerH generated, const NodeGrid& grid, const ContourExport& request,
@@ -345,30 +321,6 @@ void exportContours(const NodeGrid& grid, const ContourExport& request) {
     if (CPLGetLastErrorType() >= CE_Failure) QuietGdal::failWith("cannot write " + request.output.destination);
   }
   output.commit();
-}
-
-std::vector<ContourLine> mapContourLines(const NodeGrid& grid) {
-  registerGdalDrivers();
-  QuietGdal quiet;
-  const std::vector<double> levels = mapContourLevels(grid);
-  const Dataset generated = generate(grid, ContourExport{}, levels);
-  OGRLayerH layer = GDALDatasetGetLayer(generated.get(), 0);
-  const int level = OGR_FD_GetFieldIndex(OGR_L_GetLayerDefn(layer), "level");
-  const NodeRectangle rectangle(grid);
-  std::vector<ContourLine> lines;
-  OGR_L_ResetReading(layer);
-  for (OGRFeatureH f; (f = OGR_L_GetNextFeature(layer)) != nullptr; OGR_F_Destroy(f)) {
-    OGRGeometryH shape = OGR_F_GetGeometryRef(f);
-    if (shape == nullptr) continue;
-    const Geometry cut = rectangle.cutLine(shape);
-    OGRGeometryH g = static_cast<OGRGeometryH>(cut.get());
-    if (OGR_G_GetPointCount(g) < 2) continue;
-    ContourLine line;
-    line.level = level >= 0 ? OGR_F_GetFieldAsDouble(f, level) : 0;
-    for (int i = 0; i < OGR_G_GetPointCount(g); ++i) line.points.emplace_back(OGR_G_GetX(g, i), OGR_G_GetY(g, i));
-    lines.push_back(std::move(line));
-  }
-  return lines;
 }
 
 }  // namespace kartovan

@@ -6,7 +6,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "gis/dataset_output.h"
@@ -32,15 +31,5 @@ std::vector<double> mapContourLevels(const NodeGrid& grid);
 // field, lines carry their level as Z. A GisError when GDAL cannot write
 // it; the destination is then left as it was.
 void exportContours(const NodeGrid& grid, const ContourExport& request);
-
-// One contour line: its level and its vertices in map units.
-struct ContourLine {
-  double level = 0;
-  std::vector<std::pair<double, double>> points;
-};
-
-// The map's contour lines of a grid, as exportContours writes them by
-// default, in memory (for drawing them over a picture of the map).
-std::vector<ContourLine> mapContourLines(const NodeGrid& grid);
 
 }  // namespace kartovan

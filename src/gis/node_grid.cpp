@@ -1,8 +1,8 @@
 #include "gis/node_grid.h"
 
 #include "contouring/grid_scan.h"
-#include "fields/program_error.h"
 #include "fields/field_reader.h"
+#include "fields/program_error.h"
 #include "grid_save/node_record_reader.h"
 #include "grid_save/row_layout.h"
 #include "platform/posix_file_system.h"

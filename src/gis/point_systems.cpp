@@ -63,16 +63,27 @@ std::string utmZoneOfPoints(const ProgramState& state, const std::string& system
   wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   wgs84.SetWellKnownGeogCS("WGS84");
   const Transformation t = transformationBetween(systemOf(system), wgs84);
+  // The longitudes' extent as read, and with those west of Greenwich taken
+  // round by 360 degrees: points on both sides of 180 (Fiji, the Aleutians)
+  // span the narrower of the two, whose centre is theirs.
   double west = std::numeric_limits<double>::max(), east = -west, south = west, north = -west;
+  double westRound = west, eastRound = east;
   for (Integer i = 1; i <= state.acceptedCount; ++i) {
     double x = state.x[i], y = state.y[i];
     if (!t->Transform(1, &x, &y)) throw GisError("a point has no place in WGS 84 longitude and latitude");
     west = std::min(west, x);
     east = std::max(east, x);
+    westRound = std::min(westRound, x < 0 ? x + 360 : x);
+    eastRound = std::max(eastRound, x < 0 ? x + 360 : x);
     south = std::min(south, y);
     north = std::max(north, y);
   }
-  const double longitude = (west + east) / 2, latitude = (south + north) / 2;
+  double longitude = (west + east) / 2;
+  if (eastRound - westRound < east - west) {
+    longitude = (westRound + eastRound) / 2;
+    if (longitude >= 180) longitude -= 360;
+  }
+  const double latitude = (south + north) / 2;
   const int zone = std::clamp(static_cast<int>(std::floor((longitude + 180) / 6)) + 1, 1, 60);
   return "EPSG:" + std::to_string((latitude >= 0 ? 32600 : 32700) + zone);
 }

@@ -31,6 +31,12 @@ TEST(PointSystems, TheUtmZoneOfThePointsCentre) {
       {withPoints({{150, -34}, {151, -33}}), "EPSG:4326", "EPSG:32756"},  // Sydney, south
       {withPoints({{-180, 10}}), "EPSG:4326", "EPSG:32601"},
       {withPoints({{179.99f, 10}}), "EPSG:4326", "EPSG:32660"},
+      // Across 180 the centre is on the narrower side: Fiji in 60 S, and
+      // 179 E to 170 W about 175.5 W in zone 1; half the world either way
+      // keeps the centre as read.
+      {withPoints({{177.2f, -17.8f}, {-179.9f, -16.8f}, {178.4f, -18.1f}}), "EPSG:4326", "EPSG:32760"},
+      {withPoints({{179, 52}, {-170, 52}}), "EPSG:4326", "EPSG:32601"},
+      {withPoints({{-90, 10}, {90, 10}}), "EPSG:4326", "EPSG:32631"},
       // Points in another system are taken to WGS 84 first: 500 km east in zone 33 is 15 E.
       {withPoints({{500000, 5500000}}), "EPSG:32633", "EPSG:32633"},
   };

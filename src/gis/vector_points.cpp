@@ -97,16 +97,27 @@ Coordinates coordinatesOf(OGRLayerH layer, const VectorPointFields& fields, cons
   return c;
 }
 
-// A CSV whose first line holds a semicolon and no comma is read by GDAL
-// with semicolons between the fields, and written so by spreadsheets that
-// put a comma for the decimal point.
+// A CSV whose first line holds, outside double quotes, a semicolon and no
+// comma is read by GDAL with semicolons between the fields, and
+// written so by spreadsheets that put a comma for the decimal point (a
+// quoted header such as "NO2 (ug, mean)" keeps its comma).
 bool separatedBySemicolons(GDALDatasetH dataset, const std::string& source) {
   GDALDriverH driver = GDALGetDatasetDriver(dataset);
   if (driver == nullptr || !EQUAL(GDALGetDriverShortName(driver), "CSV")) return false;
   std::ifstream file(source, std::ios::binary);
   std::string line;
   std::getline(file, line);
-  return line.find(';') != std::string::npos && line.find(',') == std::string::npos;
+  bool quoted = false, semicolon = false;
+  for (const char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && c == ',') {
+      return false;
+    } else if (!quoted && c == ';') {
+      semicolon = true;
+    }
+  }
+  return semicolon;
 }
 
 // A field's value: text by numberOfText, numbers rounded to single
@@ -142,9 +153,11 @@ std::vector<OGRGeometryH> pointsOf(OGRGeometryH geometry, const std::string& sou
 // The points of a layer one by one, a feature's points in their order.
 class PointReader {
  public:
-  PointReader(OGRLayerH layer, Coordinates coordinates, bool latitudeFirst, bool decimalComma, std::string source)
+  PointReader(OGRLayerH layer, Coordinates coordinates, bool latitudeFirst, bool decimalComma, std::string source,
+              int label = -1)
       : layer_(layer),
         coordinates_(coordinates),
+        label_(label),
         latitudeFirst_(latitudeFirst),
         decimalComma_(decimalComma),
         source_(std::move(source)) {
@@ -157,12 +170,18 @@ class PointReader {
   std::optional<ControlPoint> read() {
     const std::optional<ControlPoint> point = pending_.front();
     pending_.pop_front();
+    if (label_ >= 0) {
+      lastLabel_ = std::move(pendingLabels_.front());
+      pendingLabels_.pop_front();
+    }
     if (pending_.empty()) fill();
     if (!point) ++missing_;
     return point;
   }
 
   long missing() const { return missing_; }
+  // The label of the point read last.
+  const std::string& lastLabel() const { return lastLabel_; }
 
   // The points left, read and dropped.
   long countRest() {
@@ -211,14 +230,21 @@ class PointReader {
     } else {
       for (OGRGeometryH point : points) pending_.push_back(make(point));
     }
+    if (label_ >= 0) {
+      const char* text = OGR_F_IsFieldSetAndNotNull(f, label_) ? OGR_F_GetFieldAsString(f, label_) : "";
+      pendingLabels_.resize(pending_.size(), text);
+    }
   }
 
   OGRLayerH layer_;
   Coordinates coordinates_;
+  int label_;
   bool latitudeFirst_;
   bool decimalComma_;
   std::string source_;
   std::deque<std::optional<ControlPoint>> pending_;
+  std::deque<std::string> pendingLabels_;  // beside pending_, with a label field
+  std::string lastLabel_;
   long features_ = 0;
   long missing_ = 0;
 };
@@ -289,12 +315,25 @@ VectorPointsRead readVectorPoints(ProgramState& state, const std::string& source
       GDALOpenEx(source.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr));
   if (!dataset) QuietGdal::failWith("cannot read points from " + source);
   OGRLayerH layer = chosenLayer(dataset.get(), fields.layer, source);
+  const int label = fields.label.empty() ? -1 : requiredField(OGR_L_GetLayerDefn(layer), fields.label, source);
   PointReader reader(layer, coordinatesOf(layer, fields, source), fields.latitudeFirst,
-                     separatedBySemicolons(dataset.get(), source), source);
+                     separatedBySemicolons(dataset.get(), source), source, label);
   VectorPointsRead read;
   read.coordinateSystem = wktOf(OGR_L_GetSpatialRef(layer));
+  // A point read is accepted, or not, before the next is read; while one
+  // is read it is already counted as accepted.
+  Integer accepted = 0;
+  const auto keepLabel = [&](Integer acceptedSoFar) {
+    if (label >= 0 && acceptedSoFar > accepted) read.labels.push_back(reader.lastLabel());
+    accepted = acceptedSoFar;
+  };
   read.end = loadControlPoints(
-      state, [&reader] { return reader.atEnd(); }, [&reader] { return reader.read(); });
+      state, [&reader] { return reader.atEnd(); },
+      [&] {
+        keepLabel(state.acceptedCount - 1);
+        return reader.read();
+      });
+  keepLabel(state.acceptedCount);
   read.missing = reader.missing();
   if (read.end == LoadEnd::kLimitReached) read.beyondCap = reader.countRest();
   return read;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "points/control_point_loading.h"
 
@@ -26,6 +27,8 @@ struct VectorPointFields {
   bool latitudeFirst = false;
   // The layer to read; empty: the source's only layer.
   std::string layer = {};
+  // A field whose text labels each point, as the source holds it; empty: none.
+  std::string label = {};
 };
 
 struct VectorPointsRead {
@@ -34,6 +37,8 @@ struct VectorPointsRead {
   long beyondCap = 0;  // points left unread once 1000 were accepted
   // The layer's coordinate system as WKT; empty when it has none.
   std::string coordinateSystem;
+  // With a label field: its text for each accepted point, in their order.
+  std::vector<std::string> labels;
 };
 
 // Reads one layer of `source`. Numbers kept as text (a CSV's columns) are

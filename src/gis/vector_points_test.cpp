@@ -156,6 +156,33 @@ TEST_F(VectorPoints, RowsWithoutAValueAreReadButNeverAccepted) {
   }
 }
 
+// A label field's text goes with the points accepted, past those outside
+// the limits, without a Z, or of a multi-point feature, and up to the cap.
+TEST_F(VectorPoints, ALabelFieldGivesTheTextOfEachAcceptedPoint) {
+  const std::string csv = scratch.write("named.csv",
+                                        "x,y,z,name\n1,2,3,first\n4,5,,no z\n500,7,8,outside\n9,10,11,\n"
+                                        "12,13,14,\"H\xF6he, 3 km\"\n");
+  ProgramState state = limited();
+  state.minimumX = state.minimumY = -100;
+  state.maximumX = state.maximumY = 100;
+  VectorPointFields fields;
+  fields.label = "name";
+  const VectorPointsRead read = readVectorPoints(state, csv, fields);
+  ASSERT_EQ(state.acceptedCount, 3);
+  EXPECT_EQ(read.labels, (std::vector<std::string>{"first", "", "H\xF6he, 3 km"}));
+  EXPECT_EQ(state.z[3], 14);
+  EXPECT_TRUE(readVectorPoints(state, csv, {}).labels.empty());
+
+  std::string many = "x,y,z,name\n";
+  for (int i = 0; i < 1003; ++i) many += "1,1," + std::to_string(i) + ",p" + std::to_string(i) + "\n";
+  const VectorPointsRead capped = readVectorPoints(state, scratch.write("many.csv", many), fields);
+  ASSERT_EQ(capped.labels.size(), 1000u);
+  EXPECT_EQ(capped.labels.back(), "p999");
+
+  fields.label = "title";
+  EXPECT_THROW(readVectorPoints(state, csv, fields), GisError);
+}
+
 TEST_F(VectorPoints, OnlyTheFirstThousandAcceptedPointsAreRead) {
   std::vector<Row> rows;
   // Every row lies inside the limits.
@@ -216,18 +243,31 @@ TEST(NumberOfText, AWholeNumberOrMissingNeverItsLeadingDigits) {
 }
 
 TEST_F(VectorPoints, ASemicolonCsvWithDecimalCommasGivesItsNumbers) {
-  ProgramState state = limited();
-  state.minimumX = state.minimumY = -1e32f;
-  state.maximumX = state.maximumY = 1e32f;
-  const VectorPointsRead read = readVectorPoints(
-      state, scratch.write("de.csv", "id;lat;lon;z\n1;53,524181;9,685031;13,1028\n2;50,1;8,6;NA\n3;48,5;11;7\n"), {});
-  EXPECT_EQ(state.readCount, 3);
-  ASSERT_EQ(state.acceptedCount, 2);
-  EXPECT_EQ(read.missing, 1);
-  EXPECT_EQ(state.x[1], 9.685031f);
-  EXPECT_EQ(state.y[1], 53.524181f);
-  EXPECT_EQ(state.z[1], 13.1028f);
-  EXPECT_EQ(state.x[2], 11.0f);
+  const std::string rows = "1;53,524181;9,685031;13,1028\n2;50,1;8,6;NA\n3;48,5;11;7\n";
+  const struct {
+    const char* name;
+    std::string text;
+  } forms[] = {
+      {"plain.csv", "id;lat;lon;z\n" + rows},
+      // A comma inside a quoted header field is no separator.
+      {"quoted.csv", "\"id, station\";\"lat\";\"lon\";\"z\"\n" + rows},
+      // As a spreadsheet saves it: byte order mark, CR LF, an empty last line.
+      {"saved.csv", "\xEF\xBB\xBF\"id\";\"lat\";\"lon\";\"z\"\r\n1;53,524181;9,685031;13,1028\r\n2;50,1;8,6;NA\r\n"
+                    "3;48,5;11;7\r\n\r\n"},
+  };
+  for (const auto& form : forms) {
+    ProgramState state = limited();
+    state.minimumX = state.minimumY = -1e32f;
+    state.maximumX = state.maximumY = 1e32f;
+    const VectorPointsRead read = readVectorPoints(state, scratch.write(form.name, form.text), {});
+    EXPECT_EQ(state.readCount, 3) << form.name;
+    ASSERT_EQ(state.acceptedCount, 2) << form.name;
+    EXPECT_EQ(read.missing, 1) << form.name;
+    EXPECT_EQ(state.x[1], 9.685031f) << form.name;
+    EXPECT_EQ(state.y[1], 53.524181f) << form.name;
+    EXPECT_EQ(state.z[1], 13.1028f) << form.name;
+    EXPECT_EQ(state.x[2], 11.0f) << form.name;
+  }
 }
 
 TEST_F(VectorPoints, MultiPointsAndPointsWithZGiveEachPoint) {

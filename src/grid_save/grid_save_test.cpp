@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "fields/byte_source.h"
 #include "dialogue/device_channel.h"
+#include "fields/byte_source.h"
 #include "fields/program_error.h"
 #include "support/fake_file_system.h"
 

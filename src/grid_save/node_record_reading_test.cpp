@@ -43,11 +43,11 @@ void add(Reading& reading, Real value, Integer count) {
 }
 
 // Reads with `step(reader, nodes, reading)` until it returns false at the
-// end of the file, or an error ends the reading.
+// end of the file, or an error ends the reading; `kernel` passes over runs.
 template <typename Step>
-Reading readUntilEnd(ByteSource& source, Step step) {
+Reading readUntilEnd(ByteSource& source, Step step, PlainBlockKernel kernel = fastestPlainBlockKernel()) {
   FieldReader reader(source);
-  NodeRecordReader nodes(reader);
+  NodeRecordReader nodes(reader, kernel);
   Reading reading;
   try {
     while (step(reader, nodes, reading)) {
@@ -63,8 +63,9 @@ Reading readUntilEnd(ByteSource& source, Step step) {
 // `readEvery`-th record is read with its values and the ones between are
 // passed over (NodeRecordReader::pass) unless `general` (every record read field
 // by field with readNumber and readInteger, the reference).
-Reading readRecords(ByteSource& source, bool general, int readEvery) {
-  return readUntilEnd(source, [&](FieldReader& reader, NodeRecordReader& nodes, Reading& reading) {
+Reading readRecords(ByteSource& source, bool general, int readEvery,
+                    PlainBlockKernel kernel = fastestPlainBlockKernel()) {
+  const auto step = [&](FieldReader& reader, NodeRecordReader& nodes, Reading& reading) {
     int left = readEvery - 1;
     if (general) {
       for (; left > 0; --left) {
@@ -81,7 +82,8 @@ Reading readRecords(ByteSource& source, bool general, int readEvery) {
     const NodeRecord node = nodes.read();
     add(reading, node.value, node.count);
     return true;
-  });
+  };
+  return readUntilEnd(source, step, kernel);
 }
 
 // Reads like the contouring's rows: up to `batch` plain records at once,
@@ -115,11 +117,17 @@ void expectSameAsGeneralReader(const std::string& bytes, const std::string& name
   }
   for (int readEvery : {1, 2, 7, 100}) {
     MemorySource general(bytes);
-    MemorySource fast(bytes);
     const Reading expected = readRecords(general, true, readEvery);
-    const Reading actual = readRecords(fast, false, readEvery);
-    ASSERT_EQ(actual, expected) << name << ", every " << readEvery << "th record read: " << describe(actual)
-                                << " instead of " << describe(expected);
+    // Every block kernel passes over the records between.
+    for (const PlainBlockKernel kernel :
+         {PlainBlockKernel::kScalar, PlainBlockKernel::kSse2, PlainBlockKernel::kAvx2}) {
+      if (!plainBlockKernelSupported(kernel) || (readEvery == 1 && kernel != fastestPlainBlockKernel())) continue;
+      MemorySource fast(bytes);
+      const Reading actual = readRecords(fast, false, readEvery, kernel);
+      ASSERT_EQ(actual, expected) << name << ", every " << readEvery << "th record read, block kernel "
+                                  << static_cast<int>(kernel) << ": " << describe(actual) << " instead of "
+                                  << describe(expected);
+    }
   }
 }
 

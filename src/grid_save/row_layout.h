@@ -17,6 +17,9 @@
 
 namespace kartovan {
 
+// The skip factor a row steps by: one below 1 steps as 1.
+inline Integer steppingSkip(Integer skipFactor) { return skipFactor < 1 ? Integer{1} : skipFactor; }
+
 // Nodes on the stepped columns 1, 1 + s, ... up to `columns` (none when
 // `columns` is below 1), for a skip factor `skip` of at least 1.
 inline long steppedNodes(long columns, long skip) { return columns < 1 ? 0 : (columns - 1) / skip + 1; }
@@ -39,7 +42,7 @@ struct RowLayout {
   Real yMaximum = 0;
   Real yIncrement = 0;  // the Y from one row down to the next
 
-  long skip() const { return skipFactor < 1 ? 1 : skipFactor; }
+  long skip() const { return steppingSkip(skipFactor); }
   long steppedNodes() const { return kartovan::steppedNodes(columns, skip()); }
   bool hasFinalNode() const { return kartovan::hasFinalNode(columns, skip()); }
   long nodesPerRow() const { return nodesOnColumns(columns, skip()); }

@@ -6,10 +6,10 @@
 #include "dialogue/answer_line.h"
 #include "dialogue/answers.h"
 #include "dialogue/error_recovery.h"
-#include "fields/number_grammar.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 #include "fields/checked_real.h"
+#include "fields/number_grammar.h"
 
 namespace kartovan {
 
@@ -72,12 +72,12 @@ void askSearchRadius(Session& session) {
   ProgramState& state = session.state;
   session.screen.endLine();
   session.screen.printText("Search radius =");
-  session.screen.printNumber(state.searchRadius);
+  session.screen.printNumber(state.grid.searchRadius);
   session.screen.tab(45);
   const std::string answer = askText(session, "Is this Ok <Y> ", PromptForm::kQuestion);
   if (answer == "N" || answer == "n") {
     session.screen.endLine();
-    state.searchRadius = askNumberAt(session, "Enter Search Radius for control points (in map units)", 60);
+    state.grid.searchRadius = askNumberAt(session, "Enter Search Radius for control points (in map units)", 60);
   }
   runStep(session, FailingStep::kAlgorithmDialogue, [&] { storeSquaredSearchRadius(state); });
 }
@@ -106,7 +106,7 @@ bool asksPolynomial(Real algorithmNumber) { return algorithmNumber == 3.0f; }
 bool isPolynomialOrderAccepted(Integer order) { return order >= 0 && order <= kHighestPolynomialOrder; }
 
 void storeSquaredSearchRadius(ProgramState& state) {
-  state.squaredSearchRadius = checkedProduct(state.searchRadius, state.searchRadius);
+  state.squaredSearchRadius = checkedProduct(state.grid.searchRadius, state.grid.searchRadius);
 }
 
 void runAlgorithmDialogue(Session& session) {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "dialogue/error_recovery.h"
-#include "fields/program_error.h"
 #include "dialogue/run_control.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 #include "dialogue/time_text.h"
+#include "fields/program_error.h"
 #include "gridding/processor_count.h"
 #include "gridding/row_computer.h"
 #include "gridding/row_pipeline.h"
@@ -35,12 +35,12 @@ std::size_t automaticThreads(const ProgramState& state, const RowLayout& layout)
   const double perNode = estimatorFor(state.algorithmNumber) == EstimatorKind::kTrendSurface
                              ? kTermCount
                              : std::max<double>(1, state.acceptedCount);
-  const double work = std::max<double>(0, state.rows) * static_cast<double>(layout.nodesPerRow()) * perNode;
+  const double work = std::max<double>(0, state.grid.rows) * static_cast<double>(layout.nodesPerRow()) * perNode;
   if (work < kWorkWorthThreads) return 0;
   // On a single processor a worker would only take turns with the writer.
   const std::size_t processors = processorsAvailable();
   if (processors < 2) return 0;
-  return std::min<std::size_t>(processors, static_cast<std::size_t>(state.rows));
+  return std::min<std::size_t>(processors, static_cast<std::size_t>(state.grid.rows));
 }
 
 class GridWriter {
@@ -141,7 +141,7 @@ class GridWriter {
     // Several rows a worker: a worker the system holds back on a busy
     // machine then delays only the writer, while the others go on ahead.
     const std::size_t lookahead = std::clamp(kLookaheadBytes / rowBytes, threads + 1, 8 * threads);
-    RowPipeline<ComputedRow> pipeline(threads, static_cast<std::size_t>(std::max<int>(0, state.rows)), lookahead,
+    RowPipeline<ComputedRow> pipeline(threads, static_cast<std::size_t>(std::max<int>(0, state.grid.rows)), lookahead,
                                       claim, compute);
     if (pipeline.threads() == 0) {
       writeRowsComputedHere(kernel);
@@ -162,7 +162,7 @@ class GridWriter {
     const RowLayout& layout = layout_;
     const auto stepped = static_cast<std::size_t>(layout.steppedNodes());
     Real nodeY = layout.yMaximum;
-    for (int row = 1; row <= session.state.rows; ++row) {
+    for (int row = 1; row <= session.state.grid.rows; ++row) {
       throwIfInterrupted();
       const ComputedRow* computed = nextRow(nodeY);
       if (!writeWholeRow(computed)) {
@@ -220,7 +220,7 @@ class GridWriter {
     session.screen.printText("Row");
     session.screen.printNumber(row);
     session.screen.printText(" of");
-    session.screen.printNumber(session.state.rows);
+    session.screen.printNumber(session.state.grid.rows);
     session.screen.printText("done--time now is ");
     session.screen.printText(timeNow(session));
     session.terminal().refresh(session.console);
@@ -243,14 +243,14 @@ GridSaveHeader gridSaveHeaderFor(const ProgramState& state) {
   header.yMaximum = state.yMaximum;
   header.zMinimum = state.zMinimum;
   header.zMaximum = state.zMaximum;
-  header.mapScale = state.mapScale;
+  header.mapScale = state.grid.mapScale;
   header.projectionOption = state.projectionOption;
   header.centralMeridian = state.centralMeridian;
-  header.rows = state.rows;
-  header.columns = state.columns;
+  header.rows = state.grid.rows;
+  header.columns = state.grid.columns;
   header.skipFactor = state.skipFactor;
   header.algorithmNumber = state.algorithmNumber;
-  header.searchRadius = state.searchRadius;
+  header.searchRadius = state.grid.searchRadius;
   header.polynomialOrder = state.polynomialOrder;
   header.horizontalSpacing = state.horizontalSpacing;
   header.verticalSpacing = state.verticalSpacing;
@@ -258,13 +258,13 @@ GridSaveHeader gridSaveHeaderFor(const ProgramState& state) {
 }
 
 RowLayout rowLayoutFor(const ProgramState& state) {
-  return {.columns = state.columns,
+  return {.columns = state.grid.columns,
           .skipFactor = state.skipFactor,
           .xMinimum = state.xMinimum,
           .xMaximum = state.xMaximum,
           .columnStep = state.columnStep,
           .yMaximum = state.yMaximum,
-          .yIncrement = state.yIncrement};
+          .yIncrement = state.grid.yIncrement};
 }
 
 void runGridEstimation(Session& session, const EstimationMethod& method) { GridWriter(session, method).run(); }

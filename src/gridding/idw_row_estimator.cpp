@@ -24,14 +24,9 @@ std::size_t paddedSize(std::size_t nodes) {
 
 }  // namespace
 
-InverseDistanceRowEstimator::InverseDistanceRowEstimator(const InverseDistanceInput& input, LaneKernel kernel)
-    : input_(input), kernel_(laneKernelSupported(kernel) ? kernel : LaneKernel::kScalar) {
+Real inverseDistanceSafeWeightSum(const InverseDistanceInput& input) {
   double largestZ = 0;
-  for (std::size_t j = 0; j < input.x.size(); ++j) {
-    widen(largestCoordinate_, input.x[j]);
-    widen(largestCoordinate_, input.y[j]);
-    widen(largestZ, input.z[j]);
-  }
+  for (Real z : input.z) widen(largestZ, z);
   // The loop of one node adds terms 1/w >= 0, so its weight sum W only
   // grows and passes every term and every partial sum. With u = 2^-24 and n
   // points, each term Z/w is at most |Z| (1/w) (1 + u) / (1 - u), and each
@@ -44,9 +39,27 @@ InverseDistanceRowEstimator::InverseDistanceRowEstimator(const InverseDistanceIn
   const double u = 0x1p-24;
   const auto n = static_cast<double>(input.x.size());
   const double growth = std::pow(1 + u, n + 2) / std::pow(1 - u, n + 1) * 1.001;
-  if (largestZ * growth < kRealLimit) {
-    const double limit = kRealLimit / (growth * std::max(1.0, largestZ));
-    safeWeightSum_ = static_cast<Real>(limit * 0.999);  // rounding to float stays below the limit
+  if (!(largestZ * growth < kRealLimit)) return 0;
+  const double limit = kRealLimit / (growth * std::max(1.0, largestZ));
+  return static_cast<Real>(limit * 0.999);  // rounding to float stays below the limit
+}
+
+bool inverseDistanceCoordinatesFit(const InverseDistanceInput& input, std::span<const Real> x,
+                                   std::span<const Real> y) {
+  double bound = 0;
+  for (std::span<const Real> coordinates : {input.x, input.y, x, y}) {
+    for (Real c : coordinates) widen(bound, c);
+  }
+  return 8.01 * bound * bound < kRealLimit;
+}
+
+InverseDistanceRowEstimator::InverseDistanceRowEstimator(const InverseDistanceInput& input, LaneKernel kernel)
+    : input_(input),
+      kernel_(laneKernelSupported(kernel) ? kernel : LaneKernel::kScalar),
+      safeWeightSum_(inverseDistanceSafeWeightSum(input)) {
+  for (std::size_t j = 0; j < input.x.size(); ++j) {
+    widen(largestCoordinate_, input.x[j]);
+    widen(largestCoordinate_, input.y[j]);
   }
 }
 

@@ -17,6 +17,16 @@
 
 namespace kartovan {
 
+// A weight sum below which no step of the one-node loop over `input` can
+// have overflowed or divided by zero; 0 when there is none.
+Real inverseDistanceSafeWeightSum(const InverseDistanceInput& input);
+
+// True when no difference, square or squared distance between the points of
+// `input` and the positions (x[i], y[i]) can leave the real range (every
+// coordinate below a bound B with 8 B^2 in range, a few roundings allowed).
+bool inverseDistanceCoordinatesFit(const InverseDistanceInput& input, std::span<const Real> x,
+                                   std::span<const Real> y);
+
 class InverseDistanceRowEstimator {
  public:
   // `input` and the arrays it points to must outlive the estimator.
@@ -37,7 +47,7 @@ class InverseDistanceRowEstimator {
   LaneKernel kernel_;
   double largestCoordinate_ = 0;  // of the control points, X or Y
   // A node whose weight sum stays below this cannot have overflowed in any
-  // step of its loop (see the constructor).
+  // step of its loop.
   Real safeWeightSum_ = 0;
 
   // Scratch space, reused from row to row.

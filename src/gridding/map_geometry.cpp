@@ -5,10 +5,11 @@
 
 #include "dialogue/answers.h"
 #include "dialogue/error_recovery.h"
-#include "fields/number_grammar.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
 #include "fields/checked_real.h"
+#include "fields/number_grammar.h"
+#include "grid_save/row_layout.h"
 
 namespace kartovan {
 
@@ -107,24 +108,31 @@ std::optional<Real> typedScaleFor(const std::string& answer) {
   return parseNumber(answer);
 }
 
-void storeGridGeometry(ProgramState& state, const GridGeometry& grid) {
-  state.mapWidth = grid.mapWidth;
-  state.mapScale = grid.mapScale;
-  state.columns = grid.columns;
-  state.rows = grid.rows;
-  state.xIncrement = grid.xIncrement;
-  state.yIncrement = grid.yIncrement;
-  state.coincidenceDistanceSquared = grid.coincidenceDistanceSquared;
-  state.searchRadius = grid.searchRadius;
-}
-
 bool skipAnswerFits(Integer answer, Integer columns) { return answer <= columns; }
 
-Integer skipFactorFor(Integer answer) { return answer < 2 ? Integer{1} : answer; }
+Integer skipFactorFor(Integer answer) { return steppingSkip(answer); }
 
 void storeSkipFactor(ProgramState& state, Integer answer) {
   state.skipFactor = skipFactorFor(answer);
-  state.columnStep = checkedProduct(static_cast<Real>(state.skipFactor), state.xIncrement);
+  state.columnStep = checkedProduct(static_cast<Real>(state.skipFactor), state.grid.xIncrement);
+}
+
+void applyMapGeometry(Session& session, const MapGeometryAnswers& answers,
+                      const std::function<Integer(const GridGeometry&)>& skipAnswerFor) {
+  ProgramState& state = session.state;
+  state.horizontalSpacing = answers.horizontalSpacing;
+  state.verticalSpacing = answers.verticalSpacing;
+  GridGeometryInput input;
+  input.xRange = state.xRange;
+  input.yRange = state.yRange;
+  input.horizontalSpacing = answers.horizontalSpacing;
+  input.verticalSpacing = answers.verticalSpacing;
+  state.grid = runStep(session, FailingStep::kMapGeometry, [&] {
+    input.typedScale = typedScaleFor(answers.scale);
+    return computeGridGeometry(input);
+  });
+  const Integer skipAnswer = skipAnswerFor(state.grid);
+  runStep(session, FailingStep::kMapGeometry, [&] { storeSkipFactor(state, skipAnswer); });
 }
 
 void runMapGeometryDialogue(Session& session) {
@@ -133,27 +141,16 @@ void runMapGeometryDialogue(Session& session) {
   printLine(session, "Physical map characteristics");
   session.screen.endLine();
 
-  GridGeometryInput input;
-  input.xRange = state.xRange;
-  input.yRange = state.yRange;
-  input.horizontalSpacing = askHorizontalSpacing(session);
-  input.verticalSpacing = askVerticalSpacing(session);
-  state.horizontalSpacing = input.horizontalSpacing;
-  state.verticalSpacing = input.verticalSpacing;
+  MapGeometryAnswers answers;
+  answers.horizontalSpacing = askHorizontalSpacing(session);
+  answers.verticalSpacing = askVerticalSpacing(session);
+  const Real defaultScale = runStep(session, FailingStep::kMapGeometry, [&] { return defaultMapScale(state.xRange); });
+  answers.scale = askMapScale(session, defaultScale);
 
-  state.mapWidth = kDefaultMapWidth;
-  state.mapScale = runStep(session, FailingStep::kMapGeometry, [&] { return defaultMapScale(state.xRange); });
-  const std::string scaleAnswer = askMapScale(session, state.mapScale);
-
-  const GridGeometry grid = runStep(session, FailingStep::kMapGeometry, [&] {
-    input.typedScale = typedScaleFor(scaleAnswer);
-    return computeGridGeometry(input);
+  applyMapGeometry(session, answers, [&](const GridGeometry& grid) {
+    showGrid(session, grid);
+    return askSkipAnswer(session, grid.columns);
   });
-  storeGridGeometry(state, grid);
-  showGrid(session, grid);
-
-  const Integer skipAnswer = askSkipAnswer(session, state.columns);
-  runStep(session, FailingStep::kMapGeometry, [&] { storeSkipFactor(state, skipAnswer); });
 }
 
 }  // namespace kartovan

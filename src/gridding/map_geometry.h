@@ -3,10 +3,12 @@
 // node per character cell of the printed map, spanning the data extent.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "dialogue/grid_geometry.h"
 #include "fields/real.h"
 
 namespace kartovan {
@@ -19,17 +21,6 @@ inline constexpr Real kCompressedSpacing = 17.16f;
 inline constexpr Real kNormalSpacing = 10.0f;
 // The default map width in inches.
 inline constexpr Real kDefaultMapWidth = 6.0f;
-
-struct GridGeometry {
-  Real mapWidth = 0;
-  Real mapScale = 0;
-  Integer columns = 0;
-  Integer rows = 0;
-  Real xIncrement = 0;
-  Real yIncrement = 0;
-  Real coincidenceDistanceSquared = 0;
-  Real searchRadius = 0;
-};
 
 struct GridGeometryInput {
   Real xRange = 0;
@@ -57,17 +48,30 @@ Real verticalSpacingFor(Real answer);
 // an empty scale answer keeps the default scale, any other is parseNumber'd.
 std::optional<Real> typedScaleFor(const std::string& answer);
 
-// Stores the geometry in the program state.
-void storeGridGeometry(ProgramState& state, const GridGeometry& grid);
-
 // A skip answer is refused when it exceeds the number of columns.
 bool skipAnswerFits(Integer answer, Integer columns);
 inline constexpr std::string_view kSkipFactorTooLargeMessage = "ERROR--skip factor cannot be greater than ";
-// The skip factor an accepted answer gives: answers below 2 become 1.
+// The skip factor an accepted answer gives: answers below 1 become 1, as
+// a row steps (grid_save/row_layout.h).
 Integer skipFactorFor(Integer answer);
 // Stores the skip factor of an accepted answer and the column step it
 // gives; error 6 when the step lies beyond the real range.
 void storeSkipFactor(ProgramState& state, Integer answer);
+
+// The answers of the map geometry before the skip factor, as values.
+struct MapGeometryAnswers {
+  Real horizontalSpacing = kNormalSpacing;
+  Real verticalSpacing = 8;
+  std::string scale;  // as typed; empty for the default scale
+};
+
+// Applies the answers in the dialogue's order, each step a step of the
+// map geometry: stores the spacings, then the grid they and the scale
+// answer give, then the skip factor of the answer `skipAnswerFor` gives for
+// that grid (the dialogue shows the grid and asks; the companion checks
+// its option).
+void applyMapGeometry(Session& session, const MapGeometryAnswers& answers,
+                      const std::function<Integer(const GridGeometry&)>& skipAnswerFor);
 
 // Asks the character spacings, the map scale and the skip factor, shows the
 // grid they give and stores the geometry in the program state.

@@ -17,7 +17,7 @@ InverseDistanceInput inverseDistanceInputFor(const ProgramState& state) {
   input.y = std::span<const Real>(state.y).subspan(1, points);
   input.z = std::span<const Real>(state.z).subspan(1, points);
   input.squaredSearchRadius = state.squaredSearchRadius;
-  input.coincidenceDistanceSquared = state.coincidenceDistanceSquared;
+  input.coincidenceDistanceSquared = state.grid.coincidenceDistanceSquared;
   input.weightByDistance = state.algorithmNumber == 1.0f;
   return input;
 }

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "fields/program_error.h"
 #include "dialogue/run_control.h"
+#include "fields/program_error.h"
 #include "platform/errno_codes.h"
 #include "platform/file_descriptor.h"
 

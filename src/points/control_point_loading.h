@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "fields/field_reader.h"
 #include "dialogue/program_state.h"
+#include "fields/field_reader.h"
 
 namespace kartovan {
 

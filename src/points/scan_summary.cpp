@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "fields/checked_real.h"
 #include "dialogue/extent_line.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
+#include "fields/checked_real.h"
 
 namespace kartovan {
 

@@ -2,9 +2,9 @@
 
 #include "dialogue/answers.h"
 #include "dialogue/error_recovery.h"
-#include "fields/number_grammar.h"
 #include "dialogue/screen_conventions.h"
 #include "dialogue/session.h"
+#include "fields/number_grammar.h"
 #include "projection/polyconic.h"
 #include "projection/utm.h"
 

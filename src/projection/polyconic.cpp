@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "fields/program_error.h"
 #include "fields/checked_real.h"
+#include "fields/program_error.h"
 
 namespace kartovan {
 

@@ -4,9 +4,9 @@
 #include <exception>
 #include <ostream>
 
-#include "fields/program_error.h"
 #include "dialogue/program_version.h"
 #include "dialogue/run_control.h"
+#include "fields/program_error.h"
 #include "tools/error_report.h"
 #include "tools/exit_status.h"
 #include "tools/gis_commands.h"
@@ -17,6 +17,7 @@
 #include "tools/preview_command.h"
 #endif
 #include "tools/tool_errors.h"
+#include "tools/validate_command.h"
 
 namespace kartovan::tools {
 
@@ -118,9 +119,9 @@ int runCommand(const Command& command, std::span<const std::string> arguments, C
 std::span<const Command> commandTable() {
 #if KARTOVAN_WITH_CAIRO
   static const Command table[] = {gridCommand(),    mapCommand(),     exportCommand(),
-                                  contoursCommand(), previewCommand(), pictureCommand()};
+                                  contoursCommand(), previewCommand(), pictureCommand(), validateCommand()};
 #else
-  static const Command table[] = {gridCommand(), mapCommand(), exportCommand(), contoursCommand()};
+  static const Command table[] = {gridCommand(), mapCommand(), exportCommand(), contoursCommand(), validateCommand()};
 #endif
   return table;
 }
@@ -168,6 +169,7 @@ int runCommandLine(std::span<const std::string> arguments, CommandContext& conte
     return kUsageError;
   }
   context.err = &err;
+  context.out = &out;
   const std::string& first = arguments.front();
   if (first == "--help") {
     out << programHelp();

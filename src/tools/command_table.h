@@ -24,8 +24,10 @@ namespace kartovan::tools {
 // What a run function gets besides its options.
 struct CommandContext {
   bool stderrIsTerminal = false;
-  // Where warnings go (standard error); set by runCommandLine.
+  // Where warnings go (standard error) and where a report goes (standard
+  // output); set by runCommandLine.
   std::ostream* err = nullptr;
+  std::ostream* out = nullptr;
   // The files a failure names: the command sets them as it learns them.
   std::string inputPath;
   std::string outputPath;

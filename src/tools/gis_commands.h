@@ -3,6 +3,12 @@
 // GDAL they stay in the table and refuse to run, saying why.
 #pragma once
 
+#include <optional>
+#include <span>
+#include <string>
+
+#include "fields/real.h"
+#include "grid_save/grid_save.h"
 #include "tools/command_table.h"
 
 namespace kartovan::tools {
@@ -12,5 +18,20 @@ const Command& contoursCommand();
 
 // Whether this kartovan-tools was built with GDAL.
 bool hasGdal();
+
+// The residuals of a validation (estimate - z, one point each; no estimate
+// where none is given) into the vector file of `-o`, in the driver of
+// `--driver` or its extension and the coordinate system of `--crs`, else
+// that of the points (`pointsSystem`, as the point reader gives it), else
+// the grid's projection. The driver and the system are checked first
+// (checkResidualOutput), before any work.
+struct ResidualColumns {
+  std::span<const Real> x, y, z;
+  std::span<const std::optional<double>> estimates;
+  std::span<const int> neighbours;
+};
+void checkResidualOutput(const ParsedOptions& options, const std::string& destination);
+void writeResidualOutput(const ParsedOptions& options, const std::string& destination, const ResidualColumns& columns,
+                         const GridSaveHeader& header, const std::string& pointsSystem);
 
 }  // namespace kartovan::tools

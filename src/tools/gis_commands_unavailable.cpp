@@ -30,6 +30,15 @@ const Command& contoursCommand() {
 
 bool hasGdal() { return false; }
 
+void checkResidualOutput(const ParsedOptions&, const std::string& destination) {
+  throw RunFailure(destination + ": writing residuals needs GDAL; this kartovan-tools was built without it");
+}
+
+void writeResidualOutput(const ParsedOptions& options, const std::string& destination, const ResidualColumns&,
+                         const GridSaveHeader&, const std::string&) {
+  checkResidualOutput(options, destination);
+}
+
 }  // namespace kartovan::tools
 
 #endif

@@ -64,10 +64,11 @@ constexpr std::string_view kGridDetails =
     "system, and for points in a geographic one (a GIS source's, or --s-srs) with a\n"
     "longitude east of Greenwich: --t-srs utm carries those into the WGS 84 UTM zone\n"
     "of their centre, and --t-srs DEFINITION into any system PROJ knows. A GIS\n"
-    "source brings its own coordinate system; --s-srs gives or replaces it (a\n"
-    "control point file then holds latitude, longitude, Z as the dialogue reads it,\n"
-    "and X becomes the longitude). --limits apply to the points as read. The grid's\n"
-    "system is written to GRID.crs, which export, contours and picture use.\n"
+    "source brings its own coordinate system; --s-srs gives or replaces it (with a\n"
+    "geographic one a control point file holds latitude, longitude, Z as the\n"
+    "dialogue reads it, and X becomes the longitude; with a projected one X, Y, Z).\n"
+    "--limits apply to the points as read. The grid's system is written to\n"
+    "GRID.crs, which export, contours and picture use.\n"
     "\n"
     "A summary line on standard error counts the points read, accepted, the\n"
     "header lines passed, and those missing a value, outside the limits or beyond\n"
@@ -221,30 +222,20 @@ PointsRead inputControlPoints(Session& session, const GridAnswers& answers, cons
 // The Gridding Sequence's dialogues without their screen.
 void chooseGeometryAndAlgorithm(Session& session, const GridAnswers& answers) {
   ProgramState& state = session.state;
-  state.horizontalSpacing = answers.horizontalSpacing;
-  state.verticalSpacing = answers.verticalSpacing;
-  GridGeometryInput input;
-  input.xRange = state.xRange;
-  input.yRange = state.yRange;
-  input.horizontalSpacing = state.horizontalSpacing;
-  input.verticalSpacing = state.verticalSpacing;
-  const GridGeometry grid = runStep(session, FailingStep::kMapGeometry, [&] {
-    input.typedScale = typedScaleFor(answers.scaleAnswer);
-    return computeGridGeometry(input);
+  const MapGeometryAnswers geometry{answers.horizontalSpacing, answers.verticalSpacing, answers.scaleAnswer};
+  applyMapGeometry(session, geometry, [&](const GridGeometry& grid) {
+    // A scale below 0 gives a negative number of columns, which refuses
+    // every skip factor the dialogue would take: the scale is what is wrong.
+    if (grid.columns < 1 && !skipAnswerFits(answers.skipAnswer, grid.columns)) {
+      refuseAnswer("--scale", answers.scaleAnswer,
+                   "the map scale gives " + std::to_string(grid.rows) + " rows and " + std::to_string(grid.columns) +
+                       " columns");
+    }
+    if (!skipAnswerFits(answers.skipAnswer, grid.columns)) {
+      refuseAnswer("--skip", answers.skipText, std::string(kSkipFactorTooLargeMessage) + std::to_string(grid.columns));
+    }
+    return answers.skipAnswer;
   });
-  storeGridGeometry(state, grid);
-  // A scale below 0 gives a negative number of columns, which refuses
-  // every skip factor the dialogue would take: the scale is what is wrong.
-  if (state.columns < 1 && !skipAnswerFits(answers.skipAnswer, state.columns)) {
-    refuseAnswer("--scale", answers.scaleAnswer,
-                 "the map scale gives " + std::to_string(state.rows) + " rows and " + std::to_string(state.columns) +
-                     " columns");
-  }
-  if (!skipAnswerFits(answers.skipAnswer, state.columns)) {
-    refuseAnswer("--skip", answers.skipText,
-                 std::string(kSkipFactorTooLargeMessage) + std::to_string(state.columns));
-  }
-  runStep(session, FailingStep::kMapGeometry, [&] { storeSkipFactor(state, answers.skipAnswer); });
 
   state.algorithmNumber = answers.algorithmNumber;
   if (asksPolynomial(state.algorithmNumber)) {
@@ -252,7 +243,7 @@ void chooseGeometryAndAlgorithm(Session& session, const GridAnswers& answers) {
     state.coefficientCount = coefficientCountFor(answers.order);
     for (std::size_t i = 0; i < answers.coefficients.size(); ++i) state.coefficients[i + 1] = answers.coefficients[i];
   } else {
-    if (answers.radius) state.searchRadius = *answers.radius;
+    if (answers.radius) state.grid.searchRadius = *answers.radius;
     runStep(session, FailingStep::kAlgorithmDialogue, [&] { storeSquaredSearchRadius(state); });
   }
 }
@@ -260,19 +251,10 @@ void chooseGeometryAndAlgorithm(Session& session, const GridAnswers& answers) {
 void runGrid(const ParsedOptions& options, CommandContext& context) {
   const std::string& points = options.operands[0];
   const std::string output = outputPathFor(options, points, context);
-  const GridAnswers answers = readGridAnswers(options);
-  PointReading reading = pointReadingFor(options, points);
-  reading.projectionOption = answers.projectionOption;
-  if (reading.projectionOption != 0 && !reading.targetSystem.empty()) {
-    throw UsageError("give --projection or --t-srs, not both: --t-srs carries the points through PROJ");
-  }
-
   ToolRun run(context.stderrIsTerminal);
   ProgramState& state = run.session.state;
-  state.controlPointFilespec = points;
   state.gridSaveFilespec = output;
-  const PointsRead read = inputControlPoints(run.session, answers, points, reading, context);
-  chooseGeometryAndAlgorithm(run.session, answers);
+  const PointsRead read = prepareGridState(options, points, run.session, context);
   runGridEstimation(run.session);
   // The grid's coordinate system goes beside it before it is renamed into
   // place; a grid without one takes away the file of an earlier grid.
@@ -290,6 +272,24 @@ void runGrid(const ParsedOptions& options, CommandContext& context) {
 }
 
 }  // namespace
+
+std::span<const OptionSpec> gridAnswerOptions() {
+  return std::span<const OptionSpec>(kGridAndPointOptions).subspan(1);
+}
+
+PointsRead prepareGridState(const ParsedOptions& options, const std::string& points, Session& session,
+                            const CommandContext& context) {
+  const GridAnswers answers = readGridAnswers(options);
+  PointReading reading = pointReadingFor(options, points);
+  reading.projectionOption = answers.projectionOption;
+  if (reading.projectionOption != 0 && !reading.targetSystem.empty()) {
+    throw UsageError("give --projection or --t-srs, not both: --t-srs carries the points through PROJ");
+  }
+  session.state.controlPointFilespec = points;
+  const PointsRead read = inputControlPoints(session, answers, points, reading, context);
+  chooseGeometryAndAlgorithm(session, answers);
+  return read;
+}
 
 const Command& gridCommand() {
   static const Command command{"grid", "POINTS -o GRID [options]",

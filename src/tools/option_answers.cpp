@@ -45,6 +45,19 @@ Real numberAnswer(std::string_view option, const std::string& value) {
   return answer.value;
 }
 
+std::vector<double> numberListAnswer(std::string_view option, const std::string& list) {
+  std::vector<double> numbers;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string number = list.substr(start, comma - start);
+    if (number.empty()) refuseAnswer(option, list, "a level is missing between the commas");
+    numbers.push_back(numberAnswer(option, number));
+    if (comma == std::string::npos) return numbers;
+    start = comma + 1;
+  }
+}
+
 Integer integerAnswer(std::string_view option, const std::string& value) {
   checkAnswerLength(option, value);
   const IntegerAnswer answer = judgeIntegerAnswer(value);

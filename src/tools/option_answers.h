@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fields/real.h"
 
@@ -14,6 +15,8 @@ namespace kartovan::tools {
 std::string textAnswer(std::string_view option, const std::string& value);
 Real numberAnswer(std::string_view option, const std::string& value);
 Integer integerAnswer(std::string_view option, const std::string& value);
+// A comma-separated list of numbers, each read as numberAnswer reads one.
+std::vector<double> numberListAnswer(std::string_view option, const std::string& list);
 
 // Refuses `value` of `option` with `why`; a message of the program loses
 // its "ERROR--".

@@ -1,7 +1,7 @@
 #include "tools/output_options.h"
 
-#include "fields/program_error.h"
 #include "dialogue/run_control.h"
+#include "fields/program_error.h"
 #include "tools/error_report.h"
 #include "tools/tool_devices.h"
 #include "tools/tool_errors.h"

@@ -120,7 +120,7 @@ PointReading pointReadingFor(const ParsedOptions& options, const std::string& pa
 }
 
 PointsRead readPoints(Session& session, const std::string& path, const PointReading& reading) {
-  ProgramState& state = session.state;
+  [[maybe_unused]] ProgramState& state = session.state;
 #ifdef KARTOVAN_WITH_GDAL
   const bool projecting = reading.projectionOption != 0;
   PointsRead read;
@@ -129,11 +129,12 @@ PointsRead readPoints(Session& session, const std::string& path, const PointRead
     const VectorPointsRead vectors = gisWork([&] {
       return readVectorPoints(state, path,
                               {reading.source.xField, reading.source.yField, reading.source.zField, projecting,
-                               reading.layer});
+                               reading.layer, reading.labelField});
     });
     read.end = vectors.end;
     read.missing = vectors.missing;
     read.beyondCap = vectors.beyondCap;
+    read.labels = vectors.labels;
     if (system.empty()) system = vectors.coordinateSystem;
   } else {
     if (const std::string raster = gisWork([&] { return rasterFormatOf(path); }); !raster.empty()) {
@@ -153,6 +154,8 @@ PointsRead readPoints(Session& session, const std::string& path, const PointRead
     gisWork([&] { refuseDialogueConversion(state, path, system); });
     return read;  // the grid-save header's projection is the points' system from here
   }
+  // No point to carry (all outside the limits or missing): the counts say why.
+  if (state.acceptedCount == 0) return read;
   // A control point file holds latitude first, as the dialogue reads it.
   if (geographic && !reading.source.throughGdal) swapToLongitudeFirst(state);
   std::string target = reading.targetSystem.empty() ? reading.gridSystem : reading.targetSystem;

@@ -10,6 +10,7 @@
 #include <array>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "dialogue/session.h"
 #include "points/control_point_loading.h"
@@ -48,6 +49,8 @@ struct PointReading {
   // The system of a grid the points are drawn over: points of a known
   // system are carried into it when no --t-srs is given.
   std::string gridSystem;
+  // A field of a GIS source whose text labels each point; empty: none.
+  std::string labelField;
   // The dialogue's conversion (1 UTM, 2 polyconic) follows the reading:
   // geographic points then go in latitude first, and only west of Greenwich.
   Integer projectionOption = 0;
@@ -65,6 +68,7 @@ struct PointsRead {
   // The system the accepted points are in now, as WKT; empty when they have none.
   std::string coordinateSystem;
   bool inDegrees = false;  // that system is geographic
+  std::vector<std::string> labels;  // with a label field: one an accepted point
 };
 
 // Reads the points at `path` into the session's program state, whose

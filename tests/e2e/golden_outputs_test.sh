@@ -103,6 +103,9 @@ tools_contours_geojson|gdal|tools_grid_coarse_skip2/coarse.grd|coarse.geojson|to
 tools_contours_bands_csv|gdal|trend_surface/trend.grd|bands.csv|tools|contours trend.grd -o bands.csv --bands --interval 50
 tools_preview_png|cairo|tools_map_printer/skip.prn|skip.png|tools|preview skip.prn -o skip.png --dpi 20
 tools_picture_svg|cairo|tools_grid_coarse_skip2/coarse.grd|coarse.svg:gz|tools|picture coarse.grd -o coarse.svg --points topo_davis_52.xyz
+tools_validate_sweep|-|-|transcript|tools|validate walker_lake_V_470.xyz --powers 1,2 --radii 10,20,30,40,60 --folds 5 --fold-block 25
+tools_validate_fit|-|-|transcript|tools|validate topo_davis_52.xyz --algorithm 3 --order 2 --fit --format json
+tools_validate_residuals|gdal|-|transcript,residuals.csv|tools|validate topo_davis_52.xyz --powers 1,2 --radii 1,2 -o residuals.csv --format csv
 "
 
 while IFS='|' read -r name needs inputs outputs program command; do

@@ -88,6 +88,9 @@ kartovan-tools --v|--version
 kartovan-tools grid --sca|--scale 
 kartovan-tools map davis.grd --|--chars-per-panel --help --output --printer 
 kartovan-tools grid --projection |polyconic utm 
+kartovan-tools grid --h-spacing |H L 
+kartovan-tools grid --t-srs |utm 
+kartovan-tools picture davis.grd --t-srs u|utm 
 kartovan-tools grid topo|topo_davis_52.xyz 
 kartovan-tools grid topo_davis_52.xyz -o da|davis.grd davis.map 
 kartovan-tools grid --limits 1 2 3 d|

@@ -47,14 +47,20 @@ done
 head -c 5 map.svg | grep -q '<?xml' && tail -c 20 map.svg | grep -q '</svg>' || fail "map.svg is no whole SVG"
 pdfinfo map.pdf > info || fail "map.pdf does not open"
 grep -q '^Pages: *1$' info || fail "map.pdf: $(grep Pages info)"
-# 60 columns 0.1 inch apart at the grid's scale: the scale bar's "2 map units"
-# label stands 2 / 1.016667 inches right of its "0".
+# 60 columns 0.1 inch apart at the grid's scale: the scale bar's "0" is
+# centred on its left end, its "2 map units" begins 3 points after its right
+# end, 2 / 1.016667 inches further on.
 pdftotext -bbox map.pdf map.html
-zero=$(grep -o '<word xMin="[0-9.]*"[^>]*>0</word>' map.html | head -1 | sed -E 's/.*xMin="([0-9.]*)".*/\1/')
-two=$(grep -o '<word xMin="[0-9.]*"[^>]*>2</word>' map.html | head -1 | sed -E 's/.*xMin="([0-9.]*)".*/\1/')
+bar=$(awk -F'"' '/<word / { t = $9; sub(/^>/, "", t); sub(/<.*/, "", t); line[$4] = line[$4] " " $2 ":" $6 ":" t }
+  END { for (y in line) if (line[y] ~ /:units( |$)/) print line[y] }' map.html)
+zero=$(tr ' ' '\n' <<< "$bar" | awk -F: '$3 == "0" { print ($1 + $2) / 2; exit }')
+two=$(tr ' ' '\n' <<< "$bar" | awk -F: '$3 == "2" { print $1; exit }')
 [[ -n $zero && -n $two ]] || fail "no scale bar labels in map.pdf"
-near "$(awk -v a="$zero" -v b="$two" 'BEGIN { print b - a }')" "$(awk 'BEGIN { print 2 / 1.016667 * 72 }')" ||
+near "$(awk -v a="$zero" -v b="$two" 'BEGIN { print b - 3 - a }')" "$(awk 'BEGIN { print 2 / 1.016667 * 72 }')" ||
   fail "scale bar: from $zero to $two points for 2 units"
+# A frame with ticks, the title above the map, a legend in plain numbers.
+grep -q '>Davis</word>' map.html || fail "no title in map.pdf"
+grep -q 'E+0' map.html && fail "the legend of map.pdf has numbers in E-notation"
 
 # A failure names the file it is about: the picture in a missing folder,
 # a missing input, never a step number that means nothing outside the dialogue.

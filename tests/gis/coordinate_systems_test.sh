@@ -214,6 +214,11 @@ grep -q "read 72, accepted $west, header lines 0, missing 0, outside the limits 
 "$TOOLS" grid latlon.txt -o west-latlon.grd --s-srs EPSG:4326 "${options[@]}" --limits 47 6 56 10.5 --quiet ||
   fail "latlon.txt within limits"
 cmp -s west.grd west-latlon.grd || fail "limits of a control point file and of a CSV give other points"
+# Limits that take no point (a control point file's given longitude first)
+# are said so by the counts, before a UTM zone is sought for no point.
+"$TOOLS" grid latlon.txt -o x.grd --s-srs EPSG:4326 "${options[@]}" --limits 6 47 15 56 2> x.errors
+[[ $? == 1 ]] && grep -q "no point accepted: read 72, accepted 0, .* outside the limits 72," x.errors ||
+  fail "limits that take no point: $(cat x.errors)"
 # Decimal commas in a comma CSV cannot be told apart from separators;
 # leading digits of text are never taken: refused, or missing.
 printf 'lat,lon,no2\n"53,5","9,9","13,1"\n' > commas-in-comma.csv
@@ -230,11 +235,27 @@ printf 'lat,lon,no2\n53.5,9.9,13 ug\n' > unit.csv
 # picture --points reads the stations as grid did: a CSV by its field names.
 "$TOOLS" grid comma.csv -o pic.grd --s-srs EPSG:4326 --z-field no2 "${options[@]}" --quiet || fail "grid for the picture"
 awk '{ printf "%s %s %s\r\n", $3, $2, $4 }' stations.txt > lonlat.xyz
-"$TOOLS" picture pic.grd -o csv.svg --points comma.csv --s-srs EPSG:4326 --z-field no2 || fail "picture --points CSV"
+"$TOOLS" picture pic.grd -o csv.svg --points comma.csv --s-srs EPSG:4326 --z-field no2 2> posted.errors ||
+  fail "picture --points CSV"
+[[ ! -s posted.errors ]] || fail "picture --points CSV warns: $(cat posted.errors)"
 "$TOOLS" picture pic.grd -o none.svg || fail "picture without points"
 cmp -s csv.svg none.svg && fail "picture --points comma.csv posted no point"
 "$TOOLS" picture pic.grd -o latlon.svg --points latlon.txt --s-srs EPSG:4326 || fail "picture --points latlon.txt"
 cmp -s csv.svg latlon.svg || fail "the stations from a CSV and a control point file are posted differently"
+# Points the picture cannot show are said so, never dropped in silence:
+# degrees of no system over the UTM grid, none with a Z, a system not the grid's.
+printf 'lat,lon,no2\n50.1,8.6,NA\n' > na-only.csv
+while IFS='|' read -r file options wanted; do
+  read -ra words <<< "$options"
+  "$TOOLS" picture pic.grd -o unseen.svg --points "$file" "${words[@]}" 2> unseen.errors ||
+    { fail "picture --points $file $options: $(cat unseen.errors)"; continue; }
+  [[ $(cat unseen.errors) == "kartovan-tools picture: $file: $wanted" ]] ||
+    fail "picture --points $file $options: '$(cat unseen.errors)', wanted '$wanted'"
+done << 'TABLE'
+lonlat.xyz||72 of 72 points lie beyond the map and are not shown (the grid has a coordinate system and the points none: give theirs with --s-srs)
+na-only.csv|--s-srs EPSG:4326 --z-field no2|no point to post: read 1, accepted 0, header lines 0, missing 1, outside the limits 0, beyond the cap 0
+wgs84.gpkg|--z-field no2 --t-srs EPSG:3035|72 of 72 points lie beyond the map and are not shown
+TABLE
 
 ((failures == 0)) && echo "all coordinate system checks passed"
 exit $((failures > 0))

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "contouring/contouring_sequence.h"
 #include "app/main_sequence.h"
-#include "fields/program_error.h"
+#include "contouring/contouring_sequence.h"
 #include "dialogue/run_control.h"
-#include "support/test_session.h"
+#include "fields/program_error.h"
 #include "support/screen_text.h"
+#include "support/test_session.h"
 
 namespace kartovan {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fields/program_error.h"
 #include "dialogue/run_control.h"
+#include "fields/program_error.h"
 #include "gridding/grid_estimation.h"
 #include "support/screen_recording_terminal.h"
 #include "support/test_session.h"
@@ -69,18 +69,19 @@ Outcome estimate(const Grid& grid, const EstimationMethod& method, const FakeFil
   s.xMaximum = grid.xMaximum;
   s.yMinimum = grid.yMinimum;
   s.yMaximum = grid.yMaximum;
-  s.columns = grid.columns;
-  s.rows = grid.rows;
-  s.xIncrement = (grid.xMaximum - grid.xMinimum) / static_cast<Real>(grid.columns - 1);
-  s.yIncrement = (grid.yMaximum - grid.yMinimum) / static_cast<Real>(grid.rows - 1);
-  s.coincidenceDistanceSquared = 0.25f * (s.xIncrement * s.xIncrement + s.yIncrement * s.yIncrement);
+  s.grid.columns = grid.columns;
+  s.grid.rows = grid.rows;
+  s.grid.xIncrement = (grid.xMaximum - grid.xMinimum) / static_cast<Real>(grid.columns - 1);
+  s.grid.yIncrement = (grid.yMaximum - grid.yMinimum) / static_cast<Real>(grid.rows - 1);
+  s.grid.coincidenceDistanceSquared =
+      0.25f * (s.grid.xIncrement * s.grid.xIncrement + s.grid.yIncrement * s.grid.yIncrement);
   s.skipFactor = grid.skip;
-  s.columnStep = static_cast<Real>(grid.skip) * s.xIncrement;
+  s.columnStep = static_cast<Real>(grid.skip) * s.grid.xIncrement;
   s.algorithmNumber = grid.algorithmNumber;
   const Real xRange = grid.xMaximum - grid.xMinimum;
   const Real yRange = grid.yMaximum - grid.yMinimum;
-  s.searchRadius = grid.radiusShare * 0.5f * std::sqrt(xRange * xRange + yRange * yRange);
-  s.squaredSearchRadius = s.searchRadius * s.searchRadius;
+  s.grid.searchRadius = grid.radiusShare * 0.5f * std::sqrt(xRange * xRange + yRange * yRange);
+  s.squaredSearchRadius = s.grid.searchRadius * s.grid.searchRadius;
   s.polynomialOrder = grid.polynomialOrder;
   s.coefficientCount = static_cast<Integer>(grid.coefficients.size());
   std::copy(grid.coefficients.begin(), grid.coefficients.end(), s.coefficients.begin() + 1);

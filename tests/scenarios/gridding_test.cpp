@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "app/main_sequence.h"
-#include "fields/field_reader.h"
 #include "dialogue/run_control.h"
+#include "fields/byte_source.h"
+#include "fields/field_reader.h"
 #include "grid_save/grid_save.h"
 #include "grid_save/node_record_reader.h"
 #include "gridding/grid_estimation.h"
 #include "gridding/gridding_sequence.h"
 #include "gridding/map_geometry.h"
-#include "fields/byte_source.h"
 #include "support/screen_recording_terminal.h"
 #include "support/screen_text.h"
 #include "support/test_session.h"
@@ -351,12 +351,12 @@ std::vector<std::string> trendNodes(Real xRange, Integer columns, Integer rows, 
   GriddingSession g;
   g.givenPoints({{0, 0, 1}, {xRange, 50, 2}});
   ProgramState& s = g.session.state;
-  s.columns = columns;
-  s.rows = rows;
-  s.xIncrement = xRange / static_cast<Real>(columns - 1);
-  s.yIncrement = rows > 1 ? s.yRange / static_cast<Real>(rows - 1) : 0;
+  s.grid.columns = columns;
+  s.grid.rows = rows;
+  s.grid.xIncrement = xRange / static_cast<Real>(columns - 1);
+  s.grid.yIncrement = rows > 1 ? s.yRange / static_cast<Real>(rows - 1) : 0;
   s.skipFactor = skip;
-  s.columnStep = static_cast<Real>(skip) * s.xIncrement;
+  s.columnStep = static_cast<Real>(skip) * s.grid.xIncrement;
   s.algorithmNumber = 3;
   s.polynomialOrder = 1;
   s.coefficientCount = 3;
@@ -496,10 +496,10 @@ TEST(GriddingFailure, AFullDiskEndsTheRunWithThePartialFileClosed) {
     const auto run = [&](bool fullDisk, GriddingSession& g) {
       g.givenPoints({{0, 0, 1}, {static_cast<Real>(c.columns - 1), 2, 3}});
       ProgramState& s = g.session.state;
-      s.columns = c.columns;
-      s.rows = c.columns;
-      s.xIncrement = 1;
-      s.yIncrement = 2 / static_cast<Real>(c.columns - 1);
+      s.grid.columns = c.columns;
+      s.grid.rows = c.columns;
+      s.grid.xIncrement = 1;
+      s.grid.yIncrement = 2 / static_cast<Real>(c.columns - 1);
       s.skipFactor = 1;
       s.columnStep = 1;
       s.algorithmNumber = 3;

@@ -31,19 +31,6 @@ constexpr std::string_view kContoursDetails =
     "WGS 84 longitude and latitude, and a GeoPackage of a grid without one is in the\n"
     "undefined Cartesian system.\n";
 
-std::vector<double> levelsOf(const std::string& list) {
-  std::vector<double> levels;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = list.find(',', start);
-    const std::string level = list.substr(start, comma - start);
-    if (level.empty()) refuseAnswer("--levels", list, "a level is missing between the commas");
-    levels.push_back(numberAnswer("--levels", level));
-    if (comma == std::string::npos) return levels;
-    start = comma + 1;
-  }
-}
-
 void runContours(const ParsedOptions& options, CommandContext& context) {
   const std::string& grid = options.operands[0];
   ContourExport request;
@@ -52,7 +39,7 @@ void runContours(const ParsedOptions& options, CommandContext& context) {
   request.output.format = options.value("--format").value_or("");
   request.output.coordinateSystem = outputCoordinateSystem(options, grid, context, "kartovan-tools contours");
   if (options.has("--levels") && options.has("--interval")) throw UsageError("give --levels or --interval, not both");
-  if (const auto list = options.value("--levels")) request.levels = levelsOf(*list);
+  if (const auto list = options.value("--levels")) request.levels = numberListAnswer("--levels", *list);
   if (const auto interval = options.value("--interval")) {
     request.interval = numberAnswer("--interval", *interval);
     if (!(*request.interval > 0)) refuseAnswer("--interval", *interval, "the interval must be above 0");
