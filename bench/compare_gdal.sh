@@ -35,11 +35,13 @@
 # processor lists for taskset, default "all 0,1 0"), REPEATS (1; more runs
 # of every measurement give each ratio's range), GDAL_PATHS (the ways
 # gdal_grid is run, default "none radius"; the general path takes minutes
-# on one core at 2000 x 2000). Installs Debian's gdal-bin when gdal_grid is
-# missing.
+# on one core at 2000 x 2000), POINT_AXIS (yes; "no" leaves out the points
+# axis of compare_gdal_points.sh, run last). Installs Debian's gdal-bin when
+# gdal_grid is missing.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$ROOT/bench/gdal_points_layer.sh"
 BINARY=$(realpath "${1:-$ROOT/build/kartovan}")
 SIDES=${SIDES:-1000 2000}
 POINTS=${POINTS:-1000}
@@ -94,16 +96,7 @@ make_points() {
       printf "%.3f %.3f %.3f\r\n", x, y, z
     }
   }' > points.xyz
-  { echo "x,y,z"; tr -d '\r' < points.xyz | tr ' ' ','; } > points.csv
-  cat > points.vrt <<'VRT'
-<OGRVRTDataSource>
-  <OGRVRTLayer name="points">
-    <SrcDataSource>points.csv</SrcDataSource>
-    <GeometryType>wkbPoint</GeometryType>
-    <GeometryField encoding="PointFromColumns" x="x" y="y"/>
-  </OGRVRTLayer>
-</OGRVRTDataSource>
-VRT
+  write_gdal_points_layer
   # A typed scale that gives `side` columns at 10 characters per inch, and a
   # vertical spacing that gives `side` rows at that scale.
   read -r SCALE SPACING < <(awk -v n="$side" '
@@ -331,4 +324,11 @@ if [[ -x $TOOLS ]] && command -v gdal_contour > /dev/null; then
   true_median=$(printf '%s\n' "${true_starts[@]}" | median)
   echo "Start-up, median of 20: kartovan-tools --version $tools_median s, /bin/true $true_median s," \
     "ratio $(echo "$tools_median / $true_median" | bc -l | xargs printf '%.2f') x"
+fi
+
+# The points axis: 1e4 to 1e7 points onto 1000 x 1000 nodes (POINT_AXIS=no
+# leaves it out).
+if [[ ${POINT_AXIS:-yes} == yes ]]; then
+  echo
+  bash "$ROOT/bench/compare_gdal_points.sh" "$(dirname "$BINARY")/kartovan-tools"
 fi

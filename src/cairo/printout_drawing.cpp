@@ -45,13 +45,13 @@ void strike(cairo_t* cr, const FontShape& shape, const StruckCharacter& c, doubl
   cairo_show_text(cr, text);
 }
 
-void markUnknown(cairo_t* cr, const Printout& printout, const UnknownSequence& sequence, double pageTop) {
+void markUnknown(cairo_t* cr, const Paper& paper, const UnknownSequence& sequence, double pageTop) {
   cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, kMarginLabelPoints);
   const std::string label = unknownSequenceLabel(sequence);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, label.c_str(), &extents);
-  const double right = leftMarginInches(printout.paper) * kPointsPerInch - kMarginGapPoints;
+  const double right = leftMarginInches(paper) * kPointsPerInch - kMarginGapPoints;
   cairo_set_source_rgb(cr, 0.8, 0, 0);
   cairo_move_to(cr, right - extents.x_advance, pageTop + sequence.top * kPointsPerInch + kCharacterHeightPoints);
   cairo_show_text(cr, label.c_str());
@@ -82,31 +82,47 @@ std::string unknownSequenceLabel(const UnknownSequence& sequence) {
   return label;
 }
 
-std::string drawPrintout(const Printout& printout, DocumentFormat format, double dotsPerInch) {
-  const double width = printout.paper.widthInches * kPointsPerInch;
-  const double sheet = printout.paper.heightInches * kPointsPerInch;
-  const bool stacked = format != DocumentFormat::kPdf;
-  const int pages = printout.pageCount;
-  CairoDocument document(format, width, stacked ? sheet * pages : sheet, dotsPerInch);
-  cairo_t* cr = document.context();
-  const FontShape shape = measureFont(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);
+PrintoutDrawing::PrintoutDrawing(const Paper& paper, DocumentFormat format, double dotsPerInch, int pageCount)
+    : paper_(paper), stacked_(format != DocumentFormat::kPdf), sheetPoints_(paper.heightInches * kPointsPerInch) {
+  const double width = paper.widthInches * kPointsPerInch;
+  document_ = std::make_unique<CairoDocument>(format, width, stacked_ ? sheetPoints_ * pageCount : sheetPoints_,
+                                              dotsPerInch);
+  cairo_set_source_rgb(document_->context(), 0, 0, 0);
+}
 
+PrintoutDrawing::~PrintoutDrawing() = default;
+
+void PrintoutDrawing::draw(const PrintedPage& page) {
+  cairo_t* cr = document_->context();
+  if (!stacked_ && drawn_ > 0) document_->nextPage();
+  const FontShape shape = measureFont(cr);
+  const double pageTop = stacked_ ? page.page * sheetPoints_ : 0;
+  if (stacked_ && page.page > 0) perforation(cr, paper_.widthInches * kPointsPerInch, pageTop);
+  for (const StruckCharacter& c : page.characters) {
+    if (c.character != ' ') strike(cr, shape, c, pageTop);
+  }
+  for (const UnknownSequence& sequence : page.unknown) markUnknown(cr, paper_, sequence, pageTop);
+  ++drawn_;
+}
+
+std::string PrintoutDrawing::finish() { return document_->finish(); }
+
+std::string drawPrintout(const Printout& printout, DocumentFormat format, double dotsPerInch) {
+  PrintoutDrawing drawing(printout.paper, format, dotsPerInch, printout.pageCount);
   std::size_t next = 0;
   std::size_t nextUnknown = 0;
-  for (int page = 0; page < pages; ++page) {
-    const double pageTop = stacked ? page * sheet : 0;
-    if (stacked && page > 0) perforation(cr, width, pageTop);
+  for (int page = 0; page < printout.pageCount; ++page) {
+    PrintedPage sheet;
+    sheet.page = page;
     for (; next < printout.characters.size() && printout.characters[next].page == page; ++next) {
-      const StruckCharacter& c = printout.characters[next];
-      if (c.character != ' ') strike(cr, shape, c, pageTop);
+      sheet.characters.push_back(printout.characters[next]);
     }
     for (; nextUnknown < printout.unknown.size() && printout.unknown[nextUnknown].page == page; ++nextUnknown) {
-      markUnknown(cr, printout, printout.unknown[nextUnknown], pageTop);
+      sheet.unknown.push_back(printout.unknown[nextUnknown]);
     }
-    if (!stacked && page + 1 < pages) document.nextPage();
+    drawing.draw(sheet);
   }
-  return document.finish();
+  return drawing.finish();
 }
 
 }  // namespace kartovan

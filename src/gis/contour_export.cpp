@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "dialogue/run_control.h"
+#include "gis/checked_writes.h"
 #include "gis/layer_system.h"
 #include "gis/dataset_output.h"
 #include "gis/gdal_support.h"
@@ -65,8 +67,13 @@ std::vector<double> intervalLevels(const NodeGrid& grid, double interval) {
   return levels;
 }
 
-// The levels of a request, in rising order.
+// Whether the map's levels cannot be found: every node has one value.
+bool hasOneValue(const NodeGrid& grid) { return grid.zMaximum == grid.zMinimum; }
+
+// The levels of a request, in rising order; none for the map's levels of
+// a grid whose nodes all have one value.
 std::vector<double> levelsOf(const NodeGrid& grid, const ContourExport& request) {
+  if (!request.interval && request.levels.empty() && hasOneValue(grid)) return {};
   std::vector<double> levels = request.interval       ? intervalLevels(grid, *request.interval)
                                : !request.levels.empty() ? request.levels
                                : request.bands           ? mapBandLevels(grid)
@@ -126,10 +133,6 @@ class GeneratorOptions {
   char** list_ = nullptr;
 };
 
-struct DatasetCloser {
-  void operator()(void* dataset) const { GDALClose(dataset); }
-};
-using Dataset = std::unique_ptr<void, DatasetCloser>;
 struct GeometryDestroyer {
   void operator()(void* geometry) const { OGR_G_DestroyGeometry(static_cast<OGRGeometryH>(geometry)); }
 };
@@ -215,8 +218,8 @@ class NodeRectangle {
 };
 
 // Runs the generator into a layer in memory.
-Dataset generate(const NodeGrid& grid, const ContourExport& request, const std::vector<double>& levels) {
-  Dataset memory(GDALCreate(GDALGetDriverByName("Memory"), "", 0, 0, 0, GDT_Unknown, nullptr));
+OwnedDataset generate(const NodeGrid& grid, const ContourExport& request, const std::vector<double>& levels) {
+  OwnedDataset memory(GDALCreate(GDALGetDriverByName("Memory"), "", 0, 0, 0, GDT_Unknown, nullptr));
   OGRLayerH layer =
       memory ? GDALDatasetCreateLayer(memory.get(), "generated", nullptr, request.bands ? wkbMultiPolygon : wkbLineString,
                                       nullptr)
@@ -239,9 +242,9 @@ Dataset generate(const NodeGrid& grid, const ContourExport& request, const std::
   options.add("FIXED_LEVELS", list);
   options.add("NODATA", exactText(kNoDataValue));
   const NodeRaster raster(grid, std::nullopt);
-  if (GDALContourGenerateEx(raster.band(), layer, options.list(), nullptr, nullptr) != CE_None) {
-    QuietGdal::failWith("cannot draw the contours");
-  }
+  const CPLErr drawn = GDALContourGenerateEx(raster.band(), layer, options.list(), stopOnInterrupt, nullptr);
+  throwIfInterrupted();
+  if (drawn != CE_None) QuietGdal::failWith("cannot draw the contours");
   return memory;
 }
 
@@ -273,6 +276,10 @@ void copyInto(GDALDatasetH vectors, OGRLayerH generated, const NodeGrid& grid, c
   if (!inTransaction) CPLErrorReset();
   OGR_L_ResetReading(generated);
   for (OGRFeatureH f; (f = OGR_L_GetNextFeature(generated)) != nullptr; OGR_F_Destroy(f)) {
+    if (pendingInterrupt() != 0) {
+      OGR_F_Destroy(f);
+      throwIfInterrupted();
+    }
     OGRGeometryH shape = OGR_F_GetGeometryRef(f);
     if (shape == nullptr) continue;
     Geometry cut = request.bands ? rectangle.cutPolygons(shape) : rectangle.cutLine(shape);
@@ -305,22 +312,23 @@ void copyInto(GDALDatasetH vectors, OGRLayerH generated, const NodeGrid& grid, c
 
 }  // namespace
 
-void exportContours(const NodeGrid& grid, const ContourExport& request) {
+bool exportContours(const NodeGrid& grid, const ContourExport& request) {
   GDALDriverH driver = outputDriver(request.output.destination, request.output.format, DatasetKind::kVector);
   const std::optional<OGRSpatialReference> system = gridCoordinateSystem(grid.saved.header, request.output.coordinateSystem);
-  DatasetOutput output(request.output.destination);
+  DatasetOutput output(request.output.destination, request.output.inputs);
   {
+    const CheckedWrites writes;
     QuietGdal quiet;
     const std::vector<double> levels = levelsOf(grid, request);
-    const Dataset generated = generate(grid, request, levels);
-    Dataset vectors(GDALCreate(driver, output.temporaryPath().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    const OwnedDataset generated = generate(grid, request, levels);
+    OwnedDataset vectors(GDALCreate(driver, output.pathFor(driver).c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!vectors) QuietGdal::failWith("cannot write " + request.output.destination);
     copyInto(vectors.get(), GDALDatasetGetLayer(generated.get(), 0), grid, request, levels, system);
-    CPLErrorReset();
-    vectors.reset();
-    if (CPLGetLastErrorType() >= CE_Failure) QuietGdal::failWith("cannot write " + request.output.destination);
+    vectors.close(request.output.destination);
+    writes.throwIfFailed(request.output.destination);
   }
   output.commit();
+  return !request.interval && request.levels.empty() && hasOneValue(grid);
 }
 
 }  // namespace kartovan

@@ -29,7 +29,9 @@ std::vector<double> mapContourLevels(const NodeGrid& grid);
 // Lines carry their level in the field "level"; bands the levels they lie
 // between in "level_min" and "level_max". Where a format keeps no such
 // field, lines carry their level as Z. A GisError when GDAL cannot write
-// it; the destination is then left as it was.
-void exportContours(const NodeGrid& grid, const ContourExport& request);
+// it; the destination is then left as it was. True when the map's levels
+// were asked for and every node has one value: the dataset then holds no
+// feature.
+bool exportContours(const NodeGrid& grid, const ContourExport& request);
 
 }  // namespace kartovan

@@ -12,12 +12,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "dialogue/run_control.h"
+#include "gis/checked_writes.h"
 #include "gis/gdal_support.h"
+#include "platform/posix_file_system.h"
+#include "platform/temporary_names.h"
 
 namespace kartovan {
 
@@ -64,12 +68,15 @@ std::filesystem::path makeTemporaryFolder(const std::string& destination, const 
 void writeBytesInto(const std::string& destination, const std::string& file) {
   const int from = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (from < 0) failWriting(destination, errno);
+  // A FIFO nobody reads holds the open back: a signal ends the wait.
   int to;
-  while ((to = ::open(destination.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR) {
+  while ((to = ::open(destination.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR &&
+         pendingInterrupt() == 0) {
   }
   if (to < 0) {
     const int osError = errno;
     ::close(from);
+    throwIfInterrupted();
     failWriting(destination, osError);
   }
   int osError = 0;
@@ -85,27 +92,14 @@ void writeBytesInto(const std::string& destination, const std::string& file) {
       const ssize_t put = ::write(to, buffer + done, static_cast<std::size_t>(got - done));
       if (put >= 0) done += put;
       else if (errno != EINTR) osError = errno;
+      else if (pendingInterrupt() != 0) osError = EINTR;
     }
     if (osError != 0) break;
   }
   ::close(from);
   if (::close(to) != 0 && osError == 0 && errno != EINTR) osError = errno;
+  throwIfInterrupted();
   if (osError != 0) failWriting(destination, osError);
-}
-
-// The files GDAL counts as the dataset at `path`; none when it opens no
-// dataset there.
-std::vector<std::string> filesOfExistingDataset(const std::string& path) {
-  QuietGdal quiet;
-  GDALDatasetH dataset =
-      GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
-  if (dataset == nullptr) return {};
-  char** files = GDALGetFileList(dataset);
-  std::vector<std::string> names;
-  for (char** file = files; file != nullptr && *file != nullptr; ++file) names.emplace_back(*file);
-  CSLDestroy(files);
-  GDALClose(dataset);
-  return names;
 }
 
 // A companion that only describes its dataset (coordinate system,
@@ -119,14 +113,108 @@ bool onlyDescribes(const std::string& name) {
   return false;
 }
 
+// Refuses a file of the output that is one of the inputs.
+void refuseInputs(const std::string& file, const std::vector<std::string>& inputs) {
+  PosixFileSystem files;
+  for (const std::string& input : inputs) {
+    if (files.sameFile(file, input)) {
+      throw OutputOverInput("the output's file '" + file + "' is the input '" + input + "'");
+    }
+  }
+}
+
+// The files a driver writes beside a dataset's main file, by the main
+// file's stem: its own extension replaced by these.
+struct DriverCompanions {
+  std::string_view driver;
+  std::initializer_list<std::string_view> extensions;
+};
+const DriverCompanions kDriverCompanions[] = {
+    {"ESRI Shapefile", {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qix", ".sbn", ".sbx"}},
+    {"ENVI", {".hdr"}},
+    {"EHdr", {".hdr", ".prj", ".stx"}},
+    {"GML", {".xsd"}},
+    {"Idrisi", {".rdc", ".ref", ".smp"}},
+    {"MapInfo File", {".tab", ".dat", ".map", ".id", ".ind"}},
+};
+
+// A file a driver records a dataset's own name in, where the temporary's
+// path is to become the destination's (an ENVI header's description).
+bool recordsDatasetName(const std::filesystem::path& file) { return file.extension() == ".hdr"; }
+
+// Writes `text` over the file at `path`, checked.
+void rewriteFile(const std::string& path, const std::string& text, const std::string& destination) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) failWriting(destination, errno);
+  std::size_t done = 0;
+  int osError = 0;
+  while (done < text.size() && osError == 0) {
+    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    if (put > 0) done += static_cast<std::size_t>(put);
+    else if (put == 0 || errno != EINTR) osError = put == 0 ? EIO : errno;
+  }
+  if (osError == 0 && ::fsync(fd) != 0 && errno != EINVAL) osError = errno;
+  if (::close(fd) != 0 && osError == 0 && errno != EINTR) osError = errno;
+  if (osError != 0) failWriting(destination, osError);
+}
+
+// Puts `name` where the file at `path` records `written`.
+void replaceRecordedName(const std::string& path, const std::string& written, const std::string& name,
+                         const std::string& destination) {
+  std::string text;
+  {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) failWriting(destination, errno);
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        const int osError = errno;
+        ::close(fd);
+        failWriting(destination, osError);
+      }
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+  }
+  bool replaced = false;
+  for (std::size_t at; (at = text.find(written)) != std::string::npos; replaced = true) {
+    text.replace(at, written.size(), name);
+  }
+  if (replaced) rewriteFile(path, text, destination);
+}
+
 }  // namespace
 
-DatasetOutput::DatasetOutput(std::string destination)
+DatasetOutput::DatasetOutput(std::string destination, std::vector<std::string> inputs)
     : destination_(std::move(destination)),
+      inputs_(std::move(inputs)),
       target_(renameTargetOf(destination_)),
-      inPlace_(existsAndIsNotRegular(target_)),
-      folder_(makeTemporaryFolder(destination_, target_, inPlace_)),
-      temporary_((folder_ / std::filesystem::path(destination_).filename()).string()) {}
+      inPlace_(existsAndIsNotRegular(target_)) {
+  refuseInputs(destination_, inputs_);
+  if (!inPlace_) {
+    const std::filesystem::path folder = std::filesystem::path(target_).parent_path();
+    removeLeftoverTemporaries(folder.empty() ? "." : folder.string(), std::filesystem::path(target_).filename().string());
+  }
+  folder_ = makeTemporaryFolder(destination_, target_, inPlace_);
+  temporary_ = (folder_ / std::filesystem::path(destination_).filename()).string();
+}
+
+const std::string& DatasetOutput::pathFor(GDALDriverH driver) {
+  // The companions the driver is known to write are refused before it
+  // writes anything; commit() checks every file it did write.
+  if (!inPlace_) {
+    const std::string name = GDALGetDriverShortName(driver);
+    const std::string stem = stemOf(target_);
+    for (const DriverCompanions& companions : kDriverCompanions) {
+      if (companions.driver != name) continue;
+      for (const std::string_view extension : companions.extensions) refuseInputs(stem + std::string(extension), inputs_);
+    }
+    refuseInputs(target_ + ".aux.xml", inputs_);
+  }
+  given_ = checkedWritePath(driver, temporary_);
+  return given_;
+}
 
 DatasetOutput::~DatasetOutput() {
   // Whatever is left in the folder: the whole dataset of a failed run, nothing after a commit.
@@ -144,6 +232,11 @@ void DatasetOutput::commit() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) files.push_back(entry.path());
   if (error) failWriting(destination_, error.value());
+  for (const std::filesystem::path& file : files) {
+    if (recordsDatasetName(file) && !given_.empty()) {
+      replaceRecordedName(file.string(), given_, std::filesystem::path(destination_).filename().string(), destination_);
+    }
+  }
   if (inPlace_) {
     // The destination takes one file; the temporary folder goes with this object.
     if (files.size() != 1) {
@@ -163,7 +256,7 @@ void DatasetOutput::commit() {
   // write go, as GDAL deletes a dataset it writes over: an old .prj would
   // give the new data the old coordinate system.
   std::vector<std::string> stale;
-  for (const std::string& old : filesOfExistingDataset(target_)) {
+  for (const std::string& old : datasetFiles(target_)) {
     const std::filesystem::path path(old);
     if (old != target_ && path.parent_path() == std::filesystem::path(target_).parent_path() &&
         path.filename().string().starts_with(std::filesystem::path(targetStem).filename().string() + ".") &&
@@ -171,18 +264,24 @@ void DatasetOutput::commit() {
       stale.push_back(old);
     }
   }
-  std::vector<std::string> written;
+  std::vector<std::string> targets;
   for (const std::filesystem::path& file : files) {
     const std::string name = file.filename().string();
-    std::string target;
     if (file == temporary_) {
-      target = target_;
+      targets.push_back(target_);
     } else if (name.compare(0, destinationStem.size(), destinationStem) == 0) {
-      target = targetStem;
-      target += name.substr(destinationStem.size());
+      targets.push_back(targetStem + name.substr(destinationStem.size()));
     } else {
-      target = (std::filesystem::path(target_).parent_path() / name).string();
+      targets.push_back((std::filesystem::path(target_).parent_path() / name).string());
     }
+  }
+  // Nothing is moved or removed before every file is known to be no input.
+  for (const std::string& target : targets) refuseInputs(target, inputs_);
+  for (const std::string& old : stale) refuseInputs(old, inputs_);
+  std::vector<std::string> written;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const std::filesystem::path& file = files[k];
+    const std::string& target = targets[k];
     if (file == temporary_) {
       for (const std::string& old : stale) {
         if (std::find(written.begin(), written.end(), old) == written.end()) std::remove(old.c_str());

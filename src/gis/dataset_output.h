@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kartovan {
 
@@ -25,28 +26,39 @@ struct GisOutput {
   std::string coordinateSystem;  // a definition for GDAL; empty: from the grid's projection
   // The value a raster gives its undefined cells; nothing: the grid-save file's 1E+32.
   std::optional<double> noData = {};
+  // The files the run reads: no file of the dataset may be one of them.
+  std::vector<std::string> inputs = {};
 };
 
 class DatasetOutput {
  public:
-  // A GisError when the temporary folder cannot be made.
-  explicit DatasetOutput(std::string destination);
+  // A GisError when the temporary folder cannot be made; an
+  // OutputOverInput when the destination is one of the inputs. Hidden
+  // temporaries of killed runs beside it go.
+  DatasetOutput(std::string destination, std::vector<std::string> inputs);
   // Removes the temporary folder with whatever it still holds.
   ~DatasetOutput();
   DatasetOutput(const DatasetOutput&) = delete;
   DatasetOutput& operator=(const DatasetOutput&) = delete;
 
-  // Where the dataset is to be written: the temporary folder and the
-  // destination's file name, whose extension drivers read.
-  const std::string& temporaryPath() const { return temporary_; }
+  // Where `driver` is to write the dataset: the temporary folder and the
+  // destination's file name, whose extension drivers read, with the
+  // writes checked (see checked_writes.h). An OutputOverInput when a file
+  // the driver writes beside the main one (a Shapefile's .dbf, an ENVI
+  // .hdr, an .aux.xml) is one of the inputs.
+  const std::string& pathFor(GDALDriverH driver);
 
   // Moves the closed dataset's files to the destination, or writes its one
-  // file into a destination written in place. A GisError when that fails;
-  // Interrupted, with nothing moved or written, after a signal.
+  // file into a destination written in place. An OutputOverInput, with
+  // nothing moved, when one of the files would replace an input; a
+  // GisError when a write failed; Interrupted, with nothing moved or
+  // written, after a signal.
   void commit();
 
  private:
   std::string destination_;
+  std::vector<std::string> inputs_;
+  std::string given_;   // the path the driver was given
   std::string target_;  // what the rename replaces: the destination, or the file its link names
   bool inPlace_;        // the destination exists and is not a regular file
   std::filesystem::path folder_;

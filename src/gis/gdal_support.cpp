@@ -10,6 +10,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "dialogue/run_control.h"
+
 namespace kartovan {
 
 void registerGdalDrivers() {
@@ -28,6 +30,46 @@ QuietGdal::~QuietGdal() { CPLPopErrorHandler(); }
 void QuietGdal::failWith(const std::string& what) {
   const std::string detail = CPLGetLastErrorType() >= CE_Failure ? CPLGetLastErrorMsg() : "";
   throw GisError(detail.empty() ? what : what + ": " + detail);
+}
+
+std::vector<std::string> datasetFiles(const std::string& path) {
+  QuietGdal quiet;
+  GDALDatasetH dataset =
+      GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+  if (dataset == nullptr) return {};
+  char** files = GDALGetFileList(dataset);
+  std::vector<std::string> names;
+  for (char** file = files; file != nullptr && *file != nullptr; ++file) names.emplace_back(*file);
+  CSLDestroy(files);
+  try {
+    closeDataset(dataset, path);
+  } catch (const GisError&) {
+    // Opened only to list its files.
+  }
+  return names;
+}
+
+int CPL_STDCALL stopOnInterrupt(double, const char*, void*) { return pendingInterrupt() == 0 ? TRUE : FALSE; }
+
+void closeDataset(GDALDatasetH dataset, const std::string& what) {
+  if (dataset == nullptr) return;
+  QuietGdal quiet;
+  GDALClose(dataset);
+  if (CPLGetLastErrorType() >= CE_Failure) QuietGdal::failWith("cannot write " + what);
+}
+
+OwnedDataset::~OwnedDataset() {
+  try {
+    closeDataset(dataset_, "");
+  } catch (const GisError&) {
+    // The run fails for another reason, told already.
+  }
+}
+
+void OwnedDataset::close(const std::string& what) {
+  GDALDatasetH dataset = dataset_;
+  dataset_ = nullptr;
+  closeDataset(dataset, what);
 }
 
 namespace {

@@ -7,12 +7,44 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kartovan {
 
 class GisError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A file the run would write is one it reads: the run is refused as a
+// command line is, before anything is written.
+class OutputOverInput : public GisError {
+ public:
+  using GisError::GisError;
+};
+
+// The one way a dataset is closed: a close (the flush of what the driver
+// still holds) that GDAL reports as failed is a GisError "cannot write
+// `what`: GDAL's message".
+void closeDataset(GDALDatasetH dataset, const std::string& what);
+
+// Owns a dataset. close() closes it through closeDataset; one still open
+// when this goes (the run is already failing) is closed without a word.
+class OwnedDataset {
+ public:
+  explicit OwnedDataset(GDALDatasetH dataset = nullptr) : dataset_(dataset) {}
+  ~OwnedDataset();
+  OwnedDataset(OwnedDataset&& other) noexcept : dataset_(other.dataset_) { other.dataset_ = nullptr; }
+  OwnedDataset& operator=(OwnedDataset&&) = delete;
+  OwnedDataset(const OwnedDataset&) = delete;
+  OwnedDataset& operator=(const OwnedDataset&) = delete;
+
+  GDALDatasetH get() const { return dataset_; }
+  explicit operator bool() const { return dataset_ != nullptr; }
+  void close(const std::string& what);
+
+ private:
+  GDALDatasetH dataset_;
 };
 
 // Registers GDAL's drivers the first time it is called.
@@ -30,6 +62,13 @@ class QuietGdal {
   // A GisError: `what`, then GDAL's last error message when it gave one.
   [[noreturn]] static void failWith(const std::string& what);
 };
+
+// The files GDAL counts as the dataset at `path`; none when it opens no
+// dataset there.
+std::vector<std::string> datasetFiles(const std::string& path);
+
+// A GDAL progress function that stops the work once a signal has come.
+int CPL_STDCALL stopOnInterrupt(double, const char*, void*);
 
 enum class DatasetKind { kRaster, kVector };
 

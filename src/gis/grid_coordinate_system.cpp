@@ -72,7 +72,11 @@ ReadBackSystem readBackSystemOf(const std::string& path) {
   const ReadBackSystem kind = system == nullptr           ? ReadBackSystem::kNone
                               : OSRIsGeographic(system) != 0 ? ReadBackSystem::kGeographic
                                                              : ReadBackSystem::kOther;
-  GDALClose(dataset);
+  try {
+    closeDataset(dataset, path);
+  } catch (const GisError&) {
+    // Opened only to read its system back.
+  }
   return kind;
 }
 

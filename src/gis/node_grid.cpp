@@ -3,7 +3,7 @@
 #include "contouring/grid_scan.h"
 #include "fields/field_reader.h"
 #include "fields/program_error.h"
-#include "grid_save/node_record_reader.h"
+#include "grid_save/grid_save_reading.h"
 #include "grid_save/row_layout.h"
 #include "platform/posix_file_system.h"
 
@@ -32,43 +32,37 @@ void fillSkippedColumns(NodeGrid& grid, int row, int left, int right) {
   }
 }
 
-NodeGrid readNodes(FieldReader& reader) {
-  if (reader.atEnd()) throw GridError("the grid-save file is empty");
+NodeGrid readNodes(ByteSource& source, std::optional<std::uint64_t> fileSize) {
   NodeGrid grid;
-  grid.saved = readGridSaveHeader(reader);
-  const GridSaveHeader& h = grid.saved.header;
-  if (h.columns < 2 || h.rows < 2) throw GridError("the grid has fewer than 2 rows or columns");
-  if (h.skipFactor < 1) throw GridError("the grid's column skip factor is below 1");
-  grid.columns = h.columns;
-  grid.rows = h.rows;
-  grid.xIncrement = xIncrementOf(h);
-  grid.yIncrement = yIncrementOf(h);
-  grid.zMinimum = h.zMinimum;
-  grid.zMaximum = h.zMaximum;
-  const bool widens = scansNodeValues(h.algorithmNumber);
-
-  const std::size_t size = static_cast<std::size_t>(grid.columns) * grid.rows;
-  grid.values.assign(size, kNoDataValue);
-  grid.computed.assign(size, false);
-  const std::vector<int> columns = computedColumns(grid.columns, h.skipFactor);
-  NodeRecordReader nodes(reader);
-  for (int row = 0; row < grid.rows; ++row) {
-    for (const int column : columns) {
-      if (reader.atEnd()) throw GridError("the grid-save file ends before its last node record");
-      const NodeRecord node = nodes.read();
-      const std::size_t at = static_cast<std::size_t>(row) * grid.columns + column;
-      grid.computed[at] = true;
-      if (node.count != 0) grid.values[at] = node.value;
-      if (widens) widenZRange(grid.zMinimum, grid.zMaximum, node.value);
-    }
-    for (std::size_t k = 1; k < columns.size(); ++k) fillSkippedColumns(grid, row, columns[k - 1], columns[k]);
-  }
-  // Only the end mark follows the last node record. Any other file of numbers
-  // (a control point file named by mistake) would read as some small grid.
-  if (!reader.atEndOfData()) {
-    throw GridError("the file goes on after the last node record of " + std::to_string(grid.rows) + " rows and " +
-                    std::to_string(grid.columns) + " columns: it is no grid-save file");
-  }
+  bool widens = false;
+  std::vector<int> columns;
+  readGridSave(
+      source, fileSize,
+      [&](const GridSaveTitleAndHeader& saved) {
+        grid.saved = saved;
+        const GridSaveHeader& h = grid.saved.header;
+        grid.columns = h.columns;
+        grid.rows = h.rows;
+        grid.xIncrement = xIncrementOf(h);
+        grid.yIncrement = yIncrementOf(h);
+        grid.zMinimum = h.zMinimum;
+        grid.zMaximum = h.zMaximum;
+        widens = scansNodeValues(h.algorithmNumber);
+        const std::size_t size = static_cast<std::size_t>(grid.columns) * grid.rows;
+        grid.values.assign(size, kNoDataValue);
+        grid.computed.assign(size, false);
+        columns = computedColumns(grid.columns, h.skipFactor);
+      },
+      [&](int row, int index, const NodeRecord& node) {
+        const int column = columns[static_cast<std::size_t>(index)];
+        const std::size_t at = static_cast<std::size_t>(row) * grid.columns + column;
+        grid.computed[at] = true;
+        if (node.count != 0) grid.values[at] = node.value;
+        if (widens) widenZRange(grid.zMinimum, grid.zMaximum, node.value);
+        if (static_cast<std::size_t>(index) + 1 == columns.size()) {
+          for (std::size_t k = 1; k < columns.size(); ++k) fillSkippedColumns(grid, row, columns[k - 1], columns[k]);
+        }
+      });
   return grid;
 }
 
@@ -84,16 +78,17 @@ NodeGrid readNodeGrid(const std::string& path) {
     error.attachStep(FailingStep::kOpenGridSaveFileForReading);
     throw;
   }
-  FieldReader reader(*file);
-  NodeGrid grid = readNodes(reader);
+  const std::optional<FileVersion> version = file->version();
+  // The version holds device, inode, size, ...: the third is the size.
+  NodeGrid grid = readNodes(*file, version ? std::optional<std::uint64_t>((*version)[2]) : std::nullopt);
   file->close();
   return grid;
 }
 
 NodeGrid nodeGridFromBytes(std::string bytes) {
+  const std::uint64_t size = bytes.size();
   MemorySource source(std::move(bytes));
-  FieldReader reader(source);
-  return readNodes(reader);
+  return readNodes(source, size);
 }
 
 ContourLevels contourLevelsOf(const NodeGrid& grid) {

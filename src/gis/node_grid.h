@@ -9,6 +9,7 @@
 
 #include "contouring/contour_levels.h"
 #include "grid_save/grid_save.h"
+#include "grid_save/grid_save_reading.h"
 
 namespace kartovan {
 
@@ -45,9 +46,7 @@ NodeGrid nodeGridFromBytes(std::string bytes);
 // The map's contour levels of a grid: interval, lowest and highest value.
 ContourLevels contourLevelsOf(const NodeGrid& grid);
 
-class GridError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// A file that is no usable grid: the companion's one message for its damage.
+using GridError = GridSaveDamage;
 
 }  // namespace kartovan

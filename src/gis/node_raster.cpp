@@ -1,5 +1,7 @@
 #include "gis/node_raster.h"
 
+#include <cstdio>
+
 #include "gis/gdal_support.h"
 
 namespace kartovan {
@@ -11,23 +13,30 @@ std::array<double, 6> cellCentreGeoTransform(const NodeGrid& grid) {
   return {h.xMinimum - dx / 2, dx, 0, h.yMaximum + dy / 2, 0, -dy};
 }
 
-NodeRaster::NodeRaster(const NodeGrid& grid, const std::optional<OGRSpatialReference>& system) {
+NodeRaster::NodeRaster(const NodeGrid& grid, const std::optional<OGRSpatialReference>& system,
+                       const std::vector<float>* values, double noData) {
   QuietGdal quiet;
   GDALDriverH memory = GDALGetDriverByName("MEM");
-  dataset_ = GDALCreate(memory, "", grid.columns, grid.rows, 1, GDT_Float32, nullptr);
+  // The band is the grid's own values, not a copy of them: the grid is
+  // held once, 4 bytes a node, however large it is.
+  dataset_ = GDALCreate(memory, "", grid.columns, grid.rows, 0, GDT_Float32, nullptr);
   if (dataset_ == nullptr) QuietGdal::failWith("cannot hold the grid in memory");
+  char pointer[64];
+  std::snprintf(pointer, sizeof pointer, "DATAPOINTER=%p", static_cast<const void*>((values != nullptr ? *values : grid.values).data()));
+  char* bandOptions[] = {pointer, nullptr};
+  if (GDALAddBand(dataset_, GDT_Float32, bandOptions) != CE_None) QuietGdal::failWith("cannot hold the grid in memory");
   std::array<double, 6> transform = cellCentreGeoTransform(grid);
   GDALSetGeoTransform(dataset_, transform.data());
   if (system) GDALSetSpatialRef(dataset_, OGRSpatialReference::ToHandle(const_cast<OGRSpatialReference*>(&*system)));
-  GDALSetRasterNoDataValue(band(), kNoDataValue);
-  if (GDALRasterIO(band(), GF_Write, 0, 0, grid.columns, grid.rows, const_cast<float*>(grid.values.data()),
-                   grid.columns, grid.rows, GDT_Float32, 0, 0) != CE_None) {
-    QuietGdal::failWith("cannot hold the grid in memory");
-  }
+  GDALSetRasterNoDataValue(band(), noData);
 }
 
 NodeRaster::~NodeRaster() {
-  if (dataset_ != nullptr) GDALClose(dataset_);
+  try {
+    closeDataset(dataset_, "the grid in memory");
+  } catch (const GisError&) {
+    // A dataset in memory holds nothing to lose.
+  }
 }
 
 }  // namespace kartovan

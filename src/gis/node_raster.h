@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "gis/node_grid.h"
 
@@ -18,10 +19,13 @@ namespace kartovan {
 // increment left of X-minimum and above Y-maximum.
 std::array<double, 6> cellCentreGeoTransform(const NodeGrid& grid);
 
-// Owns the in-memory dataset.
+// Owns the in-memory dataset, whose band is the grid's own values (or
+// `values`, of the grid's size, with `noData` for the undefined nodes), not
+// a copy: they must outlive it.
 class NodeRaster {
  public:
-  NodeRaster(const NodeGrid& grid, const std::optional<OGRSpatialReference>& system);
+  NodeRaster(const NodeGrid& grid, const std::optional<OGRSpatialReference>& system,
+             const std::vector<float>* values = nullptr, double noData = kNoDataValue);
   ~NodeRaster();
   NodeRaster(const NodeRaster&) = delete;
   NodeRaster& operator=(const NodeRaster&) = delete;

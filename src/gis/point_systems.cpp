@@ -68,7 +68,7 @@ std::string utmZoneOfPoints(const ProgramState& state, const std::string& system
   // span the narrower of the two, whose centre is theirs.
   double west = std::numeric_limits<double>::max(), east = -west, south = west, north = -west;
   double westRound = west, eastRound = east;
-  for (Integer i = 1; i <= state.acceptedCount; ++i) {
+  for (std::size_t i = 1; i <= acceptedPointCount(state); ++i) {
     double x = state.x[i], y = state.y[i];
     if (!t->Transform(1, &x, &y)) throw GisError("a point has no place in WGS 84 longitude and latitude");
     west = std::min(west, x);
@@ -90,7 +90,7 @@ std::string utmZoneOfPoints(const ProgramState& state, const std::string& system
 
 void transformControlPoints(ProgramState& state, const std::string& from, const std::string& to) {
   const Transformation t = transformationBetween(systemOf(from), systemOf(to));
-  for (Integer i = 1; i <= state.acceptedCount; ++i) {
+  for (std::size_t i = 1; i <= acceptedPointCount(state); ++i) {
     double x = state.x[i], y = state.y[i];
     if (!t->Transform(1, &x, &y) || !std::isfinite(x) || !std::isfinite(y)) {
       throw GisError("point " + std::to_string(i) + " (" + std::to_string(state.x[i]) + ", " +

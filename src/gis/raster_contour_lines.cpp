@@ -103,7 +103,11 @@ void streamLines(const std::vector<float>& values, int width, int height, float 
 
 struct Closed {
   void operator()(GDALDatasetH dataset) const {
-    if (dataset != nullptr) GDALClose(dataset);
+    try {
+      closeDataset(dataset, "");
+    } catch (const GisError&) {
+      // A dataset in memory holds nothing to lose.
+    }
   }
 };
 

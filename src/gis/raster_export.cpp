@@ -1,8 +1,11 @@
 #include "gis/raster_export.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "dialogue/run_control.h"
+#include "gis/checked_writes.h"
 #include "gis/dataset_output.h"
 #include "gis/gdal_support.h"
 #include "gis/grid_coordinate_system.h"
@@ -12,48 +15,52 @@ namespace kartovan {
 
 namespace {
 
-// Gives the undefined cells `value` in place of 1E+32, row by row. A value
-// that a defined node holds too would hide that node: it is refused.
-void replaceNoData(const NodeRaster& raster, const NodeGrid& grid, double value) {
+// The grid's values with `value` in place of 1E+32 in the undefined cells.
+// A value that a defined node holds too would hide that node: it is refused.
+std::vector<float> valuesWithNoData(const NodeGrid& grid, double value) {
   const float cell = static_cast<float>(value);
   if (static_cast<double>(cell) != value) {
     throw GisError("--nodata " + std::to_string(value) + " is not a single-precision value");
   }
-  std::vector<float> row(static_cast<std::size_t>(grid.columns));
-  QuietGdal quiet;
-  for (int j = 0; j < grid.rows; ++j) {
-    for (int i = 0; i < grid.columns; ++i) {
-      const float node = grid.at(i, j);
-      if (node == cell && node != kNoDataValue) {
-        throw GisError("--nodata: a defined node holds that value; choose another");
-      }
-      row[static_cast<std::size_t>(i)] = node == kNoDataValue ? cell : node;
-    }
-    if (GDALRasterIO(raster.band(), GF_Write, 0, j, grid.columns, 1, row.data(), grid.columns, 1, GDT_Float32, 0, 0) !=
-        CE_None) {
-      QuietGdal::failWith("cannot hold the grid in memory");
-    }
+  std::vector<float> values(grid.values.size());
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const float node = grid.values[k];
+    if (node == cell && node != kNoDataValue) throw GisError("--nodata: a defined node holds that value; choose another");
+    values[k] = node == kNoDataValue ? cell : node;
   }
-  GDALSetRasterNoDataValue(raster.band(), value);
+  return values;
+}
+
+// A driver that records its own call in the file (netCDF's history
+// attribute) would record the temporary's path: it is told not to.
+bool recordsItsCall(GDALDriverH driver) {
+  const char* options = GDALGetMetadataItem(driver, GDAL_DMD_CREATIONOPTIONLIST, nullptr);
+  return options != nullptr && std::string_view(options).find("WRITE_GDAL_HISTORY") != std::string_view::npos;
 }
 
 }  // namespace
 
 void exportRaster(const NodeGrid& grid, const GisOutput& request) {
   GDALDriverH driver = outputDriver(request.destination, request.format, DatasetKind::kRaster);
-  const NodeRaster raster(grid, gridCoordinateSystem(grid.saved.header, request.coordinateSystem));
+  // With --nodata the band holds a copy with the undefined cells replaced.
+  const std::vector<float> replaced = request.noData ? valuesWithNoData(grid, *request.noData) : std::vector<float>{};
+  const NodeRaster raster(grid, gridCoordinateSystem(grid.saved.header, request.coordinateSystem),
+                          request.noData ? &replaced : nullptr, request.noData.value_or(kNoDataValue));
   if (!grid.saved.title.empty()) GDALSetDescription(raster.band(), grid.saved.title.c_str());
-  if (request.noData) replaceNoData(raster, grid, *request.noData);
-  DatasetOutput output(request.destination);
+  DatasetOutput output(request.destination, request.inputs);
   {
+    const CheckedWrites writes;
     QuietGdal quiet;
-    GDALDatasetH written =
-        GDALCreateCopy(driver, output.temporaryPath().c_str(), raster.dataset(), FALSE, nullptr, nullptr, nullptr);
-    if (written == nullptr) QuietGdal::failWith("cannot write " + request.destination);
-    GDALFlushCache(written);
-    const bool failed = CPLGetLastErrorType() >= CE_Failure;
-    GDALClose(written);
-    if (failed || CPLGetLastErrorType() >= CE_Failure) QuietGdal::failWith("cannot write " + request.destination);
+    char noHistory[] = "WRITE_GDAL_HISTORY=NO";
+    char* creationOptions[] = {noHistory, nullptr};
+    OwnedDataset written(GDALCreateCopy(driver, output.pathFor(driver).c_str(), raster.dataset(), FALSE,
+                                        recordsItsCall(driver) ? creationOptions : nullptr, stopOnInterrupt, nullptr));
+    throwIfInterrupted();
+    if (!written) QuietGdal::failWith("cannot write " + request.destination);
+    GDALFlushCache(written.get());
+    if (CPLGetLastErrorType() >= CE_Failure) QuietGdal::failWith("cannot write " + request.destination);
+    written.close(request.destination);
+    writes.throwIfFailed(request.destination);
   }
   output.commit();
 }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "gis/checked_writes.h"
+#include "gis/dataset_output.h"
 #include "gis/gdal_support.h"
 #include "gis/grid_coordinate_system.h"
 #include "gis/layer_system.h"
@@ -12,10 +14,6 @@ namespace kartovan {
 
 namespace {
 
-struct DatasetCloser {
-  void operator()(void* dataset) const { GDALClose(dataset); }
-};
-using Dataset = std::unique_ptr<void, DatasetCloser>;
 
 int addField(OGRLayerH layer, const char* name, OGRFieldType type, const std::string& destination) {
   OGRFieldDefnH field = OGR_Fld_Create(name, type);
@@ -69,15 +67,15 @@ void writeResidualPoints(const std::vector<ResidualPoint>& points, const GridSav
                          const GisOutput& output) {
   GDALDriverH driver = outputDriver(output.destination, output.format, DatasetKind::kVector);
   const std::optional<OGRSpatialReference> system = gridCoordinateSystem(header, output.coordinateSystem);
-  DatasetOutput written(output.destination);
+  DatasetOutput written(output.destination, output.inputs);
   {
+    const CheckedWrites writes;
     QuietGdal quiet;
-    Dataset dataset(GDALCreate(driver, written.temporaryPath().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    OwnedDataset dataset(GDALCreate(driver, written.pathFor(driver).c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!dataset) QuietGdal::failWith("cannot write " + output.destination);
     writeFeatures(dataset.get(), points, system, output.destination);
-    CPLErrorReset();
-    dataset.reset();
-    if (CPLGetLastErrorType() >= CE_Failure) QuietGdal::failWith("cannot write " + output.destination);
+    dataset.close(output.destination);
+    writes.throwIfFailed(output.destination);
   }
   written.commit();
 }

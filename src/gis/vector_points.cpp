@@ -23,7 +23,13 @@ namespace kartovan {
 namespace {
 
 struct DatasetCloser {
-  void operator()(void* dataset) const { GDALClose(dataset); }
+  void operator()(void* dataset) const {
+    try {
+      closeDataset(dataset, "");
+    } catch (const GisError&) {
+      // Only read.
+    }
+  }
 };
 struct FeatureDestroyer {
   void operator()(void* feature) const { OGR_F_Destroy(static_cast<OGRFeatureH>(feature)); }

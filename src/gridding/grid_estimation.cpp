@@ -1,6 +1,7 @@
 #include "gridding/grid_estimation.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "dialogue/session.h"
 #include "dialogue/time_text.h"
 #include "fields/program_error.h"
+#include "gridding/point_index.h"
 #include "gridding/processor_count.h"
 #include "gridding/row_computer.h"
 #include "gridding/row_pipeline.h"
@@ -29,12 +31,34 @@ constexpr std::size_t kLookaheadBytes = std::size_t{8} << 20;
 // Bytes of one computed record: its text and where it ends.
 constexpr std::size_t kBytesPerComputedRecord = 24;
 
+// Below this many points the loop over all of them is as quick as the index.
+constexpr std::size_t kPointsWorthIndex = 4096;
+
+// The index for the inverse-distance search, or none: with search options
+// whenever the radius allows one, else when many points lie outside a
+// node's search square.
+std::unique_ptr<PointIndex> pointIndexFor(const ProgramState& state, const EstimationMethod& method) {
+  if (!method.pointIndex || estimatorFor(state.algorithmNumber) != EstimatorKind::kInverseDistance) return nullptr;
+  if (!pointIndexServes(state.squaredSearchRadius)) return nullptr;
+  const std::size_t points = acceptedPointCount(state);
+  const double side = 2 * searchHalfSide(state.squaredSearchRadius);
+  const double width = state.xRange, height = state.yRange;
+  const double covered = std::min(side, width) * std::min(side, height);
+  const bool pays = points >= kPointsWorthIndex && covered < 0.25 * width * height;
+  if (!state.pointSearch.any() && !pays) return nullptr;
+  const NodeEstimator estimator(state);
+  const InverseDistanceInput& input = estimator.inverseDistance();
+  // Cells of half the radius: a node's search square touches about 25,
+  // holding twice the points of its circle.
+  return std::make_unique<PointIndex>(input.x, input.y, input.z, side / 4);
+}
+
 std::string timeNow(Session& session) { return formatTimeOfDay(session.devices.clock.timeOfDay()); }
 
 std::size_t automaticThreads(const ProgramState& state, const RowLayout& layout) {
   const double perNode = estimatorFor(state.algorithmNumber) == EstimatorKind::kTrendSurface
                              ? kTermCount
-                             : std::max<double>(1, state.acceptedCount);
+                             : std::max<double>(1, static_cast<double>(acceptedPointCount(state)));
   const double work = std::max<double>(0, state.grid.rows) * static_cast<double>(layout.nodesPerRow()) * perNode;
   if (work < kWorkWorthThreads) return 0;
   // On a single processor a worker would only take turns with the writer.
@@ -46,7 +70,11 @@ std::size_t automaticThreads(const ProgramState& state, const RowLayout& layout)
 class GridWriter {
  public:
   GridWriter(Session& session, const EstimationMethod& method)
-      : session_(session), method_(method), layout_(rowLayoutFor(session.state)), estimator_(session.state) {}
+      : session_(session),
+        method_(method),
+        layout_(rowLayoutFor(session.state)),
+        index_(pointIndexFor(session.state, method)),
+        estimator_(session.state, index_.get()) {}
 
   void run() {
     Session& session = session_;
@@ -103,7 +131,7 @@ class GridWriter {
   }
 
   void writeRowsComputedHere(LaneKernel kernel) {
-    RowComputer computer(session_.state, layout_, kernel);
+    RowComputer computer(session_.state, layout_, kernel, index_.get());
     ComputedRow row;
     writeComputedRows(
         [&](Real nodeY) {
@@ -118,7 +146,7 @@ class GridWriter {
     const ProgramState& state = session_.state;
     std::vector<RowComputer> computers;
     computers.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i) computers.emplace_back(state, layout_, kernel);
+    for (std::size_t i = 0; i < threads; ++i) computers.emplace_back(state, layout_, kernel, index_.get());
 
     // Row Y positions stepped as the writer steps them, handed out in row
     // order; the rows end after the one whose step leaves the real range,
@@ -229,6 +257,7 @@ class GridWriter {
   Session& session_;
   const EstimationMethod& method_;
   const RowLayout layout_;
+  const std::unique_ptr<PointIndex> index_;
   NodeEstimator estimator_;
   int progressRow_ = 0;
 };

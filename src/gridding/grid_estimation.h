@@ -29,6 +29,10 @@ struct EstimationMethod {
   // The lane kernel of the inverse-distance rows; unset: the fastest this
   // processor runs.
   std::optional<LaneKernel> kernel;
+  // An index of the points for the radius search, built where it pays (many
+  // points, a radius small beside the extent) and always for the search
+  // options; off, every node looks at every point.
+  bool pointIndex = false;
 };
 
 // The header record of the grid-save file for the current program state.

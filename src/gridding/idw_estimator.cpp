@@ -9,7 +9,7 @@ namespace kartovan {
 NodeRecord estimateInverseDistance(const InverseDistanceInput& input, Real nodeX, Real nodeY) {
   Real weightSum = 0;
   Real weightedSum = 0;
-  Integer count = 0;
+  long count = 0;
   const std::size_t n = input.x.size();
   for (std::size_t j = 0; j < n; ++j) {
     const Real dx = nodeX - input.x[j];
@@ -26,7 +26,9 @@ NodeRecord estimateInverseDistance(const InverseDistanceInput& input, Real nodeX
     weightedSum = checkedSum(weightedSum, checkedQuotient(input.z[j], w));
   }
   if (count == 0) return NodeRecord{kUndefinedNodeValue, 0};
-  return NodeRecord{checkedQuotient(weightedSum, weightSum), count};
+  // The record's count is a 16-bit integer.
+  if (count > kLargestNodeCount) throw ProgramError(error_code::kOverflow);
+  return NodeRecord{checkedQuotient(weightedSum, weightSum), static_cast<Integer>(count)};
 }
 
 }  // namespace kartovan

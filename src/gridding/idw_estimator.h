@@ -10,6 +10,9 @@
 
 namespace kartovan {
 
+// The most points a node record can count.
+inline constexpr long kLargestNodeCount = 32767;
+
 struct InverseDistanceInput {
   // The accepted control points, in the order of acceptance.
   std::span<const Real> x;
@@ -26,7 +29,8 @@ struct InverseDistanceInput {
 // first one closer than the coincidence distance gives its Z with count 1
 // and ends the scan; the others add 1/w and Z/w to the sums. No point within
 // the radius gives the undefined node. Single precision throughout; error 6
-// on overflow, error 11 on a division by zero.
+// on overflow (also of a count past kLargestNodeCount), error 11 on a
+// division by zero.
 NodeRecord estimateInverseDistance(const InverseDistanceInput& input, Real nodeX, Real nodeY);
 
 }  // namespace kartovan

@@ -4,16 +4,23 @@
 // and it recomputes any node whose sums came near the real range, so that
 // an overflow or a division by zero is raised exactly where that loop
 // raises it.
+//
+// With a point index, each block of nodes takes only the points near it
+// (in acceptance order, as the kernels need), and the sums are the same.
+// With search options, each node takes the points its search finds.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "grid_save/node_record.h"
 #include "gridding/idw_estimator.h"
 #include "gridding/lane_kernel.h"
+#include "gridding/neighbour_search.h"
+#include "gridding/point_index.h"
 
 namespace kartovan {
 
@@ -29,9 +36,10 @@ bool inverseDistanceCoordinatesFit(const InverseDistanceInput& input, std::span<
 
 class InverseDistanceRowEstimator {
  public:
-  // `input` and the arrays it points to must outlive the estimator.
-  explicit InverseDistanceRowEstimator(const InverseDistanceInput& input,
-                                       LaneKernel kernel = fastestLaneKernel());
+  // `input` and the arrays it points to, and `index` (over the same
+  // points), must outlive the estimator.
+  explicit InverseDistanceRowEstimator(const InverseDistanceInput& input, LaneKernel kernel = fastestLaneKernel(),
+                                       const PointIndex* index = nullptr, const PointSearchOptions& options = {});
 
   // Fills records[i] for the node at (nodeX[i], nodeY), in order, and
   // returns nodeX.size(); or, when estimateInverseDistance raises an error
@@ -41,7 +49,17 @@ class InverseDistanceRowEstimator {
 
  private:
   std::size_t estimateNodeByNode(std::span<const Real> nodeX, Real nodeY, std::span<NodeRecord> records) const;
+  std::size_t estimateBySearch(std::span<const Real> nodeX, Real nodeY, std::span<NodeRecord> records);
+  std::size_t estimateBlocksNearPoints(std::span<const Real> nodeX, Real nodeY, std::span<NodeRecord> records);
   void selectPointsFor(Real nodeY);
+  void selectPointsNear(Real xLow, Real xHigh, Real nodeY);
+  void sumRowPoints(std::size_t first, std::size_t nodes);
+  // Turns the sums of nodes [first, end) into records; the points summed
+  // are `summed`, with which a node near the real range is recomputed.
+  // Returns end, or the node that raised an error.
+  std::size_t finishNodes(const InverseDistanceInput& summed, std::span<const Real> nodeX, Real nodeY,
+                          std::size_t first, std::size_t end, std::span<NodeRecord> records) const;
+  void prepareSums(std::span<const Real> nodeX);
 
   InverseDistanceInput input_;
   LaneKernel kernel_;
@@ -50,8 +68,16 @@ class InverseDistanceRowEstimator {
   // step of its loop.
   Real safeWeightSum_ = 0;
 
+  const PointIndex* index_;
+  std::optional<NeighbourSearch> search_;
+
   // Scratch space, reused from row to row.
-  std::vector<Real> pointX_, pointDySquared_, pointZ_;
+  struct NearPoint {
+    std::uint32_t index;
+    Real x, y, z, dySquared;
+  };
+  std::vector<NearPoint> near_;
+  std::vector<Real> pointX_, pointY_, pointDySquared_, pointZ_;
   std::vector<std::uint32_t> mayCoincide_;
   std::vector<Real> nodeX_, weightSum_, weightedSum_, count_, coincidentZ_;
   std::vector<unsigned char> coincident_;

@@ -7,10 +7,12 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "fields/program_error.h"
+#include "gridding/point_index.h"
 
 namespace kartovan {
 namespace {
@@ -85,15 +87,20 @@ RowOutcome nodeByNode(const InverseDistanceInput& input, const std::vector<Real>
 }
 
 // Every supported kernel gives, row after row, the records of the one-node
-// loop bit for bit and stops at the node where that loop raises its error.
+// loop bit for bit and stops at the node where that loop raises its error;
+// with `cellSize`, taking the points from an index of cells that size.
 // Sets `rowsWithError` to how many rows raise an error.
-void expectSameAsOneNodeLoop(const DataSet& data, const std::string& name, int* rowsWithError = nullptr) {
+void expectSameAsOneNodeLoop(const DataSet& data, const std::string& name, int* rowsWithError = nullptr,
+                             std::optional<double> cellSize = std::nullopt) {
   const InverseDistanceInput input = data.input();
   const std::vector<Real> rowX = data.rowX();
+  std::optional<PointIndex> index;
+  if (cellSize) index.emplace(input.x, input.y, input.z, *cellSize);
   for (LaneKernel kernel : kAllKernels) {
     if (!laneKernelSupported(kernel)) continue;
-    SCOPED_TRACE(name + ", " + kernelName(kernel) + " kernel");
-    InverseDistanceRowEstimator estimator(input, kernel);
+    SCOPED_TRACE(name + ", " + kernelName(kernel) + " kernel" +
+                 (cellSize ? ", index cells " + std::to_string(*cellSize) : std::string()));
+    InverseDistanceRowEstimator estimator(input, kernel, index ? &*index : nullptr);
     std::vector<NodeRecord> records(rowX.size());
     int errors = 0;
     Real nodeY = data.yMaximum;
@@ -164,6 +171,26 @@ DataSet latticePoints(unsigned seed, bool byDistance) {
   return data;
 }
 
+// Points gathered in a few tight clusters, with many exact repeats of a
+// position (each a different value) and clusters straddling the radius.
+DataSet clusteredPoints(unsigned seed, int points, bool byDistance) {
+  DataSet data = randomPoints(seed, 0, 0.05f, byDistance);
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<Real> ux(data.xMinimum, data.xMinimum + 300);
+  std::uniform_real_distribution<Real> uy(data.yMaximum - 120, data.yMaximum);
+  std::normal_distribution<Real> spread(0, 2);
+  std::uniform_real_distribution<Real> uz(-250, 4000);
+  std::vector<std::pair<Real, Real>> centres(6);
+  for (auto& centre : centres) centre = {ux(random), uy(random)};
+  for (int i = 0; i < points; ++i) {
+    const auto& [cx, cy] = centres[static_cast<std::size_t>(i) % centres.size()];
+    const Real px = cx + spread(random), py = cy + spread(random);
+    data.add(px, py, uz(random));
+    if (i % 3 == 0) data.add(px, py, uz(random));
+  }
+  return data;
+}
+
 TEST(InverseDistanceRows, EveryKernelGivesTheRecordsOfTheOneNodeLoop) {
   struct Case {
     const char* name;
@@ -191,6 +218,44 @@ TEST(InverseDistanceRows, EveryKernelGivesTheRecordsOfTheOneNodeLoop) {
   DataSet nanRadius = latticePoints(14, false);
   nanRadius.squaredRadius = std::numeric_limits<Real>::quiet_NaN();
   expectSameAsOneNodeLoop(nanRadius, "NaN radius");
+}
+
+// The same records, and errors at the same nodes, when every block of
+// nodes takes its points from an index: cells of half the radius (the
+// grid's choice), tiny ones (as many cells as points), and one cell.
+TEST(InverseDistanceRows, AnIndexOfThePointsChangesNoRecord) {
+  struct Case {
+    std::string name;
+    DataSet data;
+    bool raises = false;  // some row raises an error
+  };
+  std::vector<Case> cases = {
+      {"random, a small radius, 1/d^2", randomPoints(21, 3000, 0.06f, false)},
+      {"random, a small radius, 1/d", randomPoints(22, 3000, 0.06f, true)},
+      {"random, radius half the diagonal", randomPoints(23, 400, 1, false)},
+      {"clustered, repeated positions", clusteredPoints(24, 3000, false)},
+      {"lattice: on nodes, on the radius, coincident", latticePoints(25, false)},
+      {"lattice, 1/d", latticePoints(26, true)},
+  };
+  DataSet edge = latticePoints(27, false);
+  edge.squaredRadius = 1;  // neighbours one lattice step away lie exactly on it
+  cases.push_back({"lattice, radius one step", edge});
+  DataSet onNode = latticePoints(28, true);
+  onNode.coincidence = 0;  // a point on a node divides by zero
+  cases.push_back({"lattice, division by zero", onNode, true});
+  DataSet hugeZ = randomPoints(29, 2000, 0.1f, false);
+  hugeZ.coincidence = 0.01f;
+  for (int i = 0; i < 200; ++i) hugeZ.add(40.25f, 50.5f, 1.5e38f);  // their Z/w sum beyond the range
+  cases.push_back({"a Z that overflows", hugeZ, true});
+
+  for (const Case& c : cases) {
+    const double radius = std::sqrt(static_cast<double>(c.data.squaredRadius));
+    for (const double cellSize : {radius / 2, 1e-3, 1e6}) {
+      int rowsWithError = 0;
+      expectSameAsOneNodeLoop(c.data, c.name, &rowsWithError, cellSize);
+      EXPECT_EQ(rowsWithError > 0, c.raises) << c.name;
+    }
+  }
 }
 
 TEST(InverseDistanceRows, AnErrorStopsTheRowAtTheNodeWhereTheOneNodeLoopRaisesIt) {

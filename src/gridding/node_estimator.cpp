@@ -11,7 +11,7 @@ EstimatorKind estimatorFor(Real algorithmNumber) {
 }
 
 InverseDistanceInput inverseDistanceInputFor(const ProgramState& state) {
-  const auto points = static_cast<std::size_t>(std::clamp<int>(state.acceptedCount, 0, kMaxControlPoints));
+  const std::size_t points = acceptedPointCount(state);
   InverseDistanceInput input;
   input.x = std::span<const Real>(state.x).subspan(1, points);
   input.y = std::span<const Real>(state.y).subspan(1, points);
@@ -30,13 +30,18 @@ TrendSurfaceInput trendSurfaceInputFor(const ProgramState& state) {
   return input;
 }
 
-NodeEstimator::NodeEstimator(const ProgramState& state)
+NodeEstimator::NodeEstimator(const ProgramState& state, const PointIndex* index)
     : kind_(estimatorFor(state.algorithmNumber)),
       inverseDistance_(inverseDistanceInputFor(state)),
-      trendSurface_(trendSurfaceInputFor(state)) {}
+      trendSurface_(trendSurfaceInputFor(state)) {
+  if (kind_ == EstimatorKind::kInverseDistance && state.pointSearch.any()) {
+    search_.emplace(inverseDistance_, state.pointSearch, index);
+  }
+}
 
 NodeRecord NodeEstimator::estimate(Real nodeX, Real nodeY) const {
   if (kind_ == EstimatorKind::kTrendSurface) return estimateTrendSurface(trendSurface_, nodeX, nodeY);
+  if (search_) return search_->estimate(nodeX, nodeY);
   return estimateInverseDistance(inverseDistance_, nodeX, nodeY);
 }
 

@@ -4,7 +4,11 @@
 
 #include "dialogue/program_state.h"
 #include "grid_save/node_record.h"
+#include <optional>
+
 #include "gridding/idw_estimator.h"
+#include "gridding/neighbour_search.h"
+#include "gridding/point_index.h"
 #include "gridding/trend_surface.h"
 
 namespace kartovan {
@@ -19,9 +23,12 @@ EstimatorKind estimatorFor(Real algorithmNumber);
 InverseDistanceInput inverseDistanceInputFor(const ProgramState& state);
 TrendSurfaceInput trendSurfaceInputFor(const ProgramState& state);
 
+// One thread's estimator: the search options keep scratch space in it.
 class NodeEstimator {
  public:
-  explicit NodeEstimator(const ProgramState& state);
+  // `index`, when given, is over the state's accepted points and outlives
+  // the estimator.
+  explicit NodeEstimator(const ProgramState& state, const PointIndex* index = nullptr);
 
   EstimatorKind kind() const { return kind_; }
   const InverseDistanceInput& inverseDistance() const { return inverseDistance_; }
@@ -33,6 +40,7 @@ class NodeEstimator {
   EstimatorKind kind_;
   InverseDistanceInput inverseDistance_;
   TrendSurfaceInput trendSurface_;
+  mutable std::optional<NeighbourSearch> search_;  // with search options
 };
 
 }  // namespace kartovan

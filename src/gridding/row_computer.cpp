@@ -7,9 +7,12 @@
 
 namespace kartovan {
 
-RowComputer::RowComputer(const ProgramState& state, const RowLayout& layout, LaneKernel kernel)
-    : estimator_(state), layout_(layout) {
-  if (estimator_.kind() == EstimatorKind::kInverseDistance) inverseDistance_.emplace(estimator_.inverseDistance(), kernel);
+RowComputer::RowComputer(const ProgramState& state, const RowLayout& layout, LaneKernel kernel,
+                         const PointIndex* index)
+    : estimator_(state, index), layout_(layout) {
+  if (estimator_.kind() == EstimatorKind::kInverseDistance) {
+    inverseDistance_.emplace(estimator_.inverseDistance(), kernel, index, state.pointSearch);
+  }
   stepsChecked_ = placeNodes();
   records_.resize(nodeX_.size());
 }

@@ -46,7 +46,9 @@ struct ComputedRow {
 // Computes rows for one thread; `state` must outlive it and stay unchanged.
 class RowComputer {
  public:
-  RowComputer(const ProgramState& state, const RowLayout& layout, LaneKernel kernel);
+  // `index`, when given, is over the state's accepted points and outlives
+  // the computer.
+  RowComputer(const ProgramState& state, const RowLayout& layout, LaneKernel kernel, const PointIndex* index = nullptr);
 
   // Fills `row` for the row at row.nodeY.
   void compute(ComputedRow& row);

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "dialogue/run_control.h"
 #include "fields/program_error.h"
 #include "platform/errno_codes.h"
 #include "platform/file_descriptor.h"
 #include "platform/posix_file_system.h"
+#include "platform/temporary_names.h"
 
 namespace kartovan {
 
@@ -47,11 +49,14 @@ mode_t permissionsFor(const struct stat* existing) {
   return 0666 & ~mask;
 }
 
+// A FIFO nobody reads holds the open back until a reader comes: a signal
+// ends the wait, as it ends every other wait of a run.
 int openInPlace(const std::string& path) {
   for (;;) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd >= 0) return fd;
     if (errno != EINTR) throwOsError(errno, OsOperation::kCreate);
+    throwIfInterrupted();
   }
 }
 
@@ -69,13 +74,11 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   }
 
   target_ = renameTarget(path_);
-  // ".map.XXXXXX.png" for "map.png": hidden, and with the target's
-  // extension, for writers that choose a format by it.
-  const std::string name = nameOf(target_);
-  const std::size_t dot = name.rfind('.');
-  const std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
-  const std::string stem = name.substr(0, name.size() - extension.size());
-  std::string pattern = folderOf(target_) + "/." + stem + ".XXXXXX" + extension;
+  const std::string folder = folderOf(target_);
+  const TemporaryName name = temporaryNameFor(nameOf(target_), longestNameIn(folder));
+  removeLeftoverTemporaries(folder, nameOf(target_));
+  std::string pattern = folder + "/" + name.pattern;
+  const std::string extension = name.extension;
   std::vector<char> temporary(pattern.begin(), pattern.end());
   temporary.push_back('\0');
   const int fd = ::mkostemps(temporary.data(), static_cast<int>(extension.size()), O_CLOEXEC);
@@ -94,11 +97,9 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
 
 OutputFile::~OutputFile() {
   if (committed_) return;
-  try {
-    close();
-  } catch (...) {
-    // Failing anyway: the temporary file goes below.
-  }
+  // Failing anyway: the temporary file is closed unflushed and removed,
+  // which takes no time however much of it is still in the system's cache.
+  sink_.reset();
   if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
 }
 

@@ -1,6 +1,8 @@
 #include "platform/standard_descriptors.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +27,18 @@ bool openClosedStandardDescriptors() noexcept {
     return false;
   }
   return true;
+}
+
+}  // namespace kartovan
+
+namespace kartovan {
+
+bool standardOutputPipeClosed() noexcept {
+  struct stat status {};
+  if (::fstat(STDOUT_FILENO, &status) != 0 || !S_ISFIFO(status.st_mode)) return false;
+  // A pipe without a reader polls as an error at once.
+  pollfd watch{STDOUT_FILENO, POLLOUT, 0};
+  return ::poll(&watch, 1, 0) == 1 && (watch.revents & POLLERR) != 0;
 }
 
 }  // namespace kartovan

@@ -10,4 +10,8 @@ namespace kartovan {
 // writing). False when one is closed and /dev/null cannot be opened.
 bool openClosedStandardDescriptors() noexcept;
 
+// Whether standard output is a pipe or FIFO that nobody reads any more
+// (its reader has closed it, as `head` does once it has its lines).
+bool standardOutputPipeClosed() noexcept;
+
 }  // namespace kartovan

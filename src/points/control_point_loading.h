@@ -1,8 +1,8 @@
 // Reading the control points of a control point file into the program
 // state: three numeric fields per point (X, Y, Z, or latitude, longitude,
 // Z), kept when every field is a number and the point lies inside the
-// area-of-interest limits, at most 1000 of them. Header lines at the start
-// of the file are passed.
+// area-of-interest limits, at most 1000 of them (or the state's point
+// limit, with true counts). Header lines at the start of the file are passed.
 #pragma once
 
 #include <functional>
@@ -31,7 +31,7 @@ bool isInsideAreaOfInterest(const ControlPoint& point, const ProgramState& state
 
 enum class LoadEnd {
   kEndOfData,     // the file's data ran out (also right after the 1000th point)
-  kLimitReached,  // 1000 points accepted with data left in the file, which is not read
+  kLimitReached,  // 1000 (or the limit's) points accepted with data left in the file, which is not read
 };
 
 struct LoadResult {

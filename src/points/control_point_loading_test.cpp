@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -303,6 +305,60 @@ TEST_F(ControlPointLoading, PointsReadAsNothingAreCountedButNeverAccepted) {
   EXPECT_EQ(state.z[5], 5);
   EXPECT_EQ(state.z[6], 7);
   EXPECT_EQ(state.z[1000], 1199);
+}
+
+}  // namespace
+}  // namespace kartovan
+
+namespace kartovan {
+namespace {
+
+// A companion's point limit replaces the 1000-point rule: true counts past
+// the 16-bit range, arrays grown, the limit's own stop, the area limits
+// applied as before.
+TEST(ControlPointLoadingWithALimit, AcceptsUpToTheLimitWithTrueCounts) {
+  struct Case {
+    std::size_t limit;  // 0: none
+    int points;
+    LoadEnd end;
+    std::size_t read, accepted;
+  };
+  const Case cases[] = {
+      {1500, 2000, LoadEnd::kLimitReached, 1500, 1500},
+      {2000, 2000, LoadEnd::kEndOfData, 2000, 2000},
+      {0, 40000, LoadEnd::kEndOfData, 40000, 40000},
+      {10, 5, LoadEnd::kEndOfData, 5, 5},
+  };
+  for (const Case& c : cases) {
+    ProgramState state;
+    state.minimumX = state.minimumY = -1e32f;
+    state.maximumX = state.maximumY = 1e32f;
+    state.pointLimit = c.limit;
+    MemorySource source(numberedPoints(c.points));
+    FieldReader reader(source);
+    const std::string what = "limit " + std::to_string(c.limit) + ", " + std::to_string(c.points) + " points";
+    EXPECT_EQ(loadControlPoints(state, reader).end, c.end) << what;
+    EXPECT_EQ(state.pointsRead, c.read) << what;
+    EXPECT_EQ(acceptedPointCount(state), c.accepted) << what;
+    EXPECT_EQ(state.acceptedCount, static_cast<Integer>(std::min<std::size_t>(c.accepted, 32767))) << what;
+    EXPECT_EQ(state.x[c.accepted], static_cast<Real>(c.accepted)) << what;
+    EXPECT_EQ(state.z[c.accepted], static_cast<Real>(10 * c.accepted)) << what;
+    EXPECT_GE(state.x.size(), std::size_t{kMaxControlPoints + 1}) << what;
+  }
+}
+
+TEST(ControlPointLoadingWithALimit, RejectedPointsCountAsReadOnly) {
+  ProgramState state;
+  state.minimumX = state.minimumY = 3;
+  state.maximumX = state.maximumY = 1e32f;
+  state.pointLimit = 4;
+  MemorySource source(numberedPoints(10));
+  FieldReader reader(source);
+  EXPECT_EQ(loadControlPoints(state, reader).end, LoadEnd::kLimitReached);
+  EXPECT_EQ(state.pointsRead, 6u);  // 1 and 2 rejected, 3 to 6 accepted
+  ASSERT_EQ(acceptedPointCount(state), 4u);
+  EXPECT_EQ(state.x[1], 3);
+  EXPECT_EQ(state.x[4], 6);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct Extremes {
 
 void scanDataExtent(ProgramState& state) {
   Extremes x, y, z;
-  for (int p = 1; p <= state.acceptedCount; ++p) {
+  for (std::size_t p = 1; p <= acceptedPointCount(state); ++p) {
     x.take(state.x[p]);
     y.take(state.y[p]);
     z.take(state.z[p]);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace kartovan {
 
@@ -19,16 +20,36 @@ constexpr double kSlack = 1e-9;
 bool isOn(unsigned char parameter) { return parameter == 1 || parameter == '1'; }
 bool isOff(unsigned char parameter) { return parameter == 0 || parameter == '0'; }
 
-class EpsonMx {
+// The longest sequence: ESC C 0 n.
+constexpr std::size_t kLongestSequence = 4;
+
+}  // namespace
+
+class EpsonMxPrinter::State {
  public:
-  EpsonMx(std::string_view stream, const Paper& paper) : stream_(stream) {
-    printout_.paper = paper;
-    reset();
+  State(const Paper& paper, PageDone done) : paper_(paper), done_(std::move(done)) { reset(); }
+
+  // Interprets the bytes, keeping back the last few when a sequence may
+  // go on in the next piece.
+  void feed(std::string_view bytes) {
+    held_.append(bytes);
+    stream_ = held_;
+    at_ = 0;
+    while (at_ < stream_.size() && (ended_ || stream_.size() - at_ >= kLongestSequence)) step();
+    start_ += at_;
+    held_.erase(0, at_);
   }
 
-  Printout run() {
-    while (at_ < stream_.size()) step();
-    return std::move(printout_);
+  int finish() {
+    ended_ = true;
+    feed({});
+    // The sheets up to the last one the printer reached.
+    for (; current_.page < pageCount_; ++current_.page) {
+      done_(std::move(current_));
+      current_.characters.clear();
+      current_.unknown.clear();
+    }
+    return pageCount_;
   }
 
  private:
@@ -36,7 +57,7 @@ class EpsonMx {
     condensed_ = doubleWidthLine_ = doubleWidth_ = false;
     superscript_ = subscript_ = emphasized_ = italic_ = false;
     lineSpacing_ = kDefaultLineSpacing;
-    formLength_ = printout_.paper.heightInches;
+    formLength_ = paper_.heightInches;
   }
 
   double cellWidth() const {
@@ -45,21 +66,33 @@ class EpsonMx {
   }
   double lineWidth() const { return condensed_ ? kCondensedLineInches : kPrintLineInches; }
 
-  // The page the current line is on: pages follow one another every form length.
+  // The page the current line is on: pages follow one another every form
+  // length. The sheets passed are done.
   void settlePage() {
     while (linePosition_ >= pageTop_ + formLength_) {
       pageTop_ += formLength_;
       ++page_;
     }
-    if (page_ + 1 > printout_.pageCount) printout_.pageCount = page_ + 1;
+    handOverBefore(page_);
+  }
+
+  void handOverBefore(int page) {
+    if (page + 1 > pageCount_) pageCount_ = page + 1;
+    while (current_.page < page) {
+      done_(std::move(current_));
+      current_.characters.clear();
+      current_.unknown.clear();
+      ++current_.page;
+      lineStart_ = 0;
+    }
   }
 
   void endLine(double feed) {
     column_ = 0;
-    lineStart_ = printout_.characters.size();
     doubleWidthLine_ = false;
     linePosition_ += feed;
     settlePage();
+    lineStart_ = current_.characters.size();
   }
 
   void strike(char character) {
@@ -67,7 +100,7 @@ class EpsonMx {
     if (column_ + width > lineWidth() + kSlack) endLine(lineSpacing_);
     StruckCharacter struck;
     struck.page = page_;
-    struck.left = leftMarginInches(printout_.paper) + column_;
+    struck.left = leftMarginInches(paper_) + column_;
     struck.top = linePosition_ - pageTop_;
     struck.width = width;
     struck.character = character;
@@ -75,20 +108,21 @@ class EpsonMx {
     struck.subscript = subscript_;
     struck.emphasized = emphasized_;
     struck.italic = italic_;
-    printout_.characters.push_back(struck);
+    current_.characters.push_back(struck);
     column_ += width;
   }
 
   void unknown(std::size_t from) {
     // Unknown bytes in a row on one line make one report.
-    std::vector<UnknownSequence>& reports = printout_.unknown;
+    std::vector<UnknownSequence>& reports = current_.unknown;
     const std::string_view bytes = stream_.substr(from, at_ - from);
-    if (!reports.empty() && reports.back().offset + reports.back().bytes.size() == from &&
+    const std::size_t offset = start_ + from;
+    if (!reports.empty() && reports.back().offset + reports.back().bytes.size() == offset &&
         reports.back().page == page_ && reports.back().top == linePosition_ - pageTop_) {
       reports.back().bytes.append(bytes);
       return;
     }
-    reports.push_back(UnknownSequence{page_, linePosition_ - pageTop_, from, std::string(bytes)});
+    reports.push_back(UnknownSequence{page_, linePosition_ - pageTop_, offset, std::string(bytes)});
   }
 
   // The parameter byte of a sequence, or nothing at the end of the stream.
@@ -125,10 +159,11 @@ class EpsonMx {
         ++page_;
         linePosition_ = pageTop_ + kTopMarginInches;
         settlePage();
+        lineStart_ = current_.characters.size();
         return;
       case 0x0D:  // CR
         column_ = 0;
-        lineStart_ = printout_.characters.size();
+        lineStart_ = current_.characters.size();
         return;
       case 0x0E:  // SO
         doubleWidthLine_ = true;
@@ -143,13 +178,13 @@ class EpsonMx {
         condensed_ = false;
         return;
       case 0x18:  // CAN: the line buffer is emptied
-        printout_.characters.resize(lineStart_);
+        current_.characters.resize(lineStart_);
         column_ = 0;
         return;
       case 0x7F:  // DEL: the last character in the buffer
-        if (printout_.characters.size() > lineStart_) {
-          column_ -= printout_.characters.back().width;
-          printout_.characters.pop_back();
+        if (current_.characters.size() > lineStart_) {
+          column_ -= current_.characters.back().width;
+          current_.characters.pop_back();
         }
         return;
       case kEscape:
@@ -193,6 +228,9 @@ class EpsonMx {
       case 'C':
         if (!parameter(n)) return false;
         if (n != 0) {
+          // Lines of no height make a form of none, which no paper
+          // moves through: the sequence is not one the printer takes.
+          if (!(lineSpacing_ > 0)) return false;
           formLength_ = n * lineSpacing_;
           return true;
         }
@@ -230,9 +268,15 @@ class EpsonMx {
     }
   }
 
-  std::string_view stream_;
+  Paper paper_;
+  PageDone done_;
+  std::string held_;        // the bytes fed and not yet interpreted
+  std::string_view stream_;  // held_ while a piece is interpreted
   std::size_t at_ = 0;
-  Printout printout_;
+  std::size_t start_ = 0;  // the stream offset of held_'s first byte
+  bool ended_ = false;
+  PrintedPage current_;  // the sheet being printed
+  int pageCount_ = 1;
 
   double column_ = 0;  // inches from the left margin
   double linePosition_ = kTopMarginInches;  // the line's top, inches down the paper from the first sheet's top
@@ -251,8 +295,25 @@ class EpsonMx {
   double formLength_ = 11;
 };
 
-}  // namespace
+EpsonMxPrinter::EpsonMxPrinter(const Paper& paper, PageDone done)
+    : state_(std::make_unique<State>(paper, std::move(done))) {}
 
-Printout printOnPaper(std::string_view stream, const Paper& paper) { return EpsonMx(stream, paper).run(); }
+EpsonMxPrinter::~EpsonMxPrinter() = default;
+
+void EpsonMxPrinter::feed(std::string_view bytes) { state_->feed(bytes); }
+
+int EpsonMxPrinter::finish() { return state_->finish(); }
+
+Printout printOnPaper(std::string_view stream, const Paper& paper) {
+  Printout printout;
+  printout.paper = paper;
+  EpsonMxPrinter printer(paper, [&](PrintedPage&& page) {
+    printout.characters.insert(printout.characters.end(), page.characters.begin(), page.characters.end());
+    printout.unknown.insert(printout.unknown.end(), page.unknown.begin(), page.unknown.end());
+  });
+  printer.feed(stream);
+  printout.pageCount = printer.finish();
+  return printout;
+}
 
 }  // namespace kartovan

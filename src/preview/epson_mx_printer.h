@@ -19,6 +19,10 @@
 // Pages break at the form length, which a reset sets to the paper's height.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "preview/paper.h"
@@ -26,6 +30,30 @@
 
 namespace kartovan {
 
+// The printer fed a stream in pieces of any size: it holds the sheet being
+// printed and hands each sheet to `done` as soon as it has moved past it,
+// every sheet in order, empty ones too. Memory follows one sheet, not the
+// stream.
+class EpsonMxPrinter {
+ public:
+  using PageDone = std::function<void(PrintedPage&& page)>;
+  EpsonMxPrinter(const Paper& paper, PageDone done);
+  ~EpsonMxPrinter();
+  EpsonMxPrinter(const EpsonMxPrinter&) = delete;
+  EpsonMxPrinter& operator=(const EpsonMxPrinter&) = delete;
+
+  // The next bytes of the stream.
+  void feed(std::string_view bytes);
+  // The stream has ended: the last sheets are handed over. Returns the
+  // number of sheets.
+  int finish();
+
+ private:
+  class State;
+  std::unique_ptr<State> state_;
+};
+
+// The whole stream at once, every sheet kept.
 Printout printOnPaper(std::string_view stream, const Paper& paper);
 
 }  // namespace kartovan

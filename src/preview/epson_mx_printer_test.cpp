@@ -119,6 +119,16 @@ TEST(EpsonMxPrinter, UnknownBytesAreReportedWhereTheyArrivedAndTheTextGoesOn) {
   }
 }
 
+// Lines of no height (ESC 3 0) give a form length in lines of none, which
+// would hold the paper on one spot for ever: the sequence is reported.
+TEST(EpsonMxPrinter, AFormOfLinesWithoutHeightIsRefused) {
+  const Printout out = printOnPaper(std::string("\x1B\x33") + '\0' + "\x1B" "C\x05" "a\nb", kLetter);
+  EXPECT_EQ(textOf(out), "ab");
+  ASSERT_EQ(out.unknown.size(), 1u);
+  EXPECT_EQ(out.unknown[0].bytes, "\x1B" "C\x05");
+  EXPECT_EQ(out.pageCount, 1);
+}
+
 // A map of 60 columns at 10 characters and 8 lines per inch printed by the
 // program: its frame's x characters, one over each node column, measure 6
 // inches, and its rows follow each other 1/8 inch apart.
@@ -138,6 +148,43 @@ TEST(EpsonMxPrinter, AMapPrintedByTheProgramIsTrueToScale) {
   ASSERT_NE(row1, std::string::npos);
   const std::size_t row2 = text.find("y", row1 + 2);
   EXPECT_NEAR(out.characters[row2].top - firstNode.top, 2 / 8.0, kClose);  // frame, row 1, row 2
+}
+
+// Fed in pieces of any size, the printer hands over each sheet once it
+// has moved past it, in order, and the sheets hold what the whole stream
+// at once gives: sequences cut between pieces, CAN and DEL on a line, form
+// feeds and lines past the form length, unknown bytes with their offsets.
+TEST(EpsonMxPrinter, AStreamFedInPiecesGivesTheSameSheetsOneAtATime) {
+  std::string stream = printerStreamOfAMap() + "\x1B" "C" + std::string(1, '\0') + "\x02" "ab\x18" "cd\x7F" "e\x1Bz\x0C\x0C" +
+                       std::string(40, '\n') + "\x1B" "A\x0C" "tail\x01";
+  const Printout whole = printOnPaper(stream, kLetter);
+  ASSERT_GE(whole.pageCount, 4);
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{4096}}) {
+    Printout pieces;
+    int expectedPage = 0;
+    std::size_t heldAtMost = 0;
+    EpsonMxPrinter printer(kLetter, [&](PrintedPage&& page) {
+      EXPECT_EQ(page.page, expectedPage++) << piece;
+      for (const StruckCharacter& c : page.characters) EXPECT_EQ(c.page, page.page);
+      heldAtMost = std::max(heldAtMost, page.characters.size());
+      pieces.characters.insert(pieces.characters.end(), page.characters.begin(), page.characters.end());
+      pieces.unknown.insert(pieces.unknown.end(), page.unknown.begin(), page.unknown.end());
+    });
+    for (std::size_t at = 0; at < stream.size(); at += piece) printer.feed(std::string_view(stream).substr(at, piece));
+    EXPECT_EQ(printer.finish(), whole.pageCount) << piece;
+    EXPECT_EQ(expectedPage, whole.pageCount) << piece;
+    EXPECT_LT(heldAtMost, whole.characters.size()) << piece;
+    ASSERT_EQ(textOf(pieces), textOf(whole)) << piece;
+    for (std::size_t k = 0; k < whole.characters.size(); ++k) {
+      EXPECT_EQ(pieces.characters[k].left, whole.characters[k].left);
+      EXPECT_EQ(pieces.characters[k].top, whole.characters[k].top);
+    }
+    ASSERT_EQ(pieces.unknown.size(), whole.unknown.size()) << piece;
+    for (std::size_t k = 0; k < whole.unknown.size(); ++k) {
+      EXPECT_EQ(pieces.unknown[k].offset, whole.unknown[k].offset) << piece;
+      EXPECT_EQ(pieces.unknown[k].bytes, whole.unknown[k].bytes) << piece;
+    }
+  }
 }
 
 }  // namespace

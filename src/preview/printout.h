@@ -32,6 +32,14 @@ struct UnknownSequence {
   std::string bytes;
 };
 
+// One sheet's marks, as the printer hands it over once it has moved on to
+// the next sheet (or the stream ended).
+struct PrintedPage {
+  int page = 0;  // counted from 0
+  std::vector<StruckCharacter> characters;
+  std::vector<UnknownSequence> unknown;
+};
+
 struct Printout {
   Paper paper;
   int pageCount = 1;

@@ -44,7 +44,7 @@ template <typename Projection>
 void projectAcceptedPoints(Session& session, Projection project) {
   ProgramState& state = session.state;
   runStep(session, FailingStep::kProjectPoints, [&] {
-    for (int i = 1; i <= state.acceptedCount; ++i) {
+    for (std::size_t i = 1; i <= acceptedPointCount(state); ++i) {
       const PlanePoint plane = project(state.x[i], state.y[i], state.centralMeridian);
       state.x[i] = plane.x;
       state.y[i] = plane.y;

@@ -100,9 +100,11 @@ int runCommand(const Command& command, std::span<const std::string> arguments, C
     err << prefix << error.what() << " (see '" << kProgram << " " << command.name << " --help')\n";
     return kUsageError;
   } catch (const RunFailure& error) {
+    if (context.outputPipeClosed != nullptr && context.outputPipeClosed()) return kBrokenPipe;
     err << prefix << error.what() << "\n";
     return kRunFailed;
   } catch (const ProgramError& error) {
+    if (context.outputPipeClosed != nullptr && context.outputPipeClosed()) return kBrokenPipe;
     err << prefix << programErrorLine(error, context) << "\n";
     return kRunFailed;
   } catch (const Interrupted& interrupted) {

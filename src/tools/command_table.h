@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/option_parser.h"
 
@@ -31,6 +32,11 @@ struct CommandContext {
   // The files a failure names: the command sets them as it learns them.
   std::string inputPath;
   std::string outputPath;
+  // Every file the run reads; no file it writes may be one of them.
+  std::vector<std::string> inputPaths;
+  // Whether standard output is a pipe its reader has closed: a run that
+  // fails then ends quietly, as a broken pipe ends a program.
+  bool (*outputPipeClosed)() = nullptr;
 };
 
 struct Command {

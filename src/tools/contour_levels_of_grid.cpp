@@ -3,7 +3,10 @@
 #include "contouring/contouring_sequence.h"
 #include "contouring/grid_scan.h"
 #include "dialogue/error_recovery.h"
+#include "fields/program_error.h"
 #include "dialogue/session.h"
+#include "grid_save/grid_save_reading.h"
+#include "platform/posix_file_system.h"
 #include "tools/error_report.h"
 #include "tools/tool_errors.h"
 
@@ -14,7 +17,32 @@ void readGridAndLevels(Session& session, const std::string& grid) {
   session.state.gridSaveFilespec = grid;
   if (!readGridSaveFile(session)) throw RunFailure(grid + ": " + messageWords(kEmptyGridSaveMessage));
   runStep(session, FailingStep::kContourLevels, [&] { computeContourRanges(contouring); });
-  runStep(session, FailingStep::kContourLevels, [&] { computeContourLevels(contouring); });
+  try {
+    runStep(session, FailingStep::kContourLevels, [&] { computeContourLevels(contouring); });
+  } catch (const ProgramError& error) {
+    if (error.code() != error_code::kDivisionByZero || contouring.header.zMaximum != contouring.header.zMinimum) throw;
+    throw RunFailure(grid + ": " + oneValueNote(contouring.header.zMinimum) + ", so the map has no contour interval: " +
+                     describeProgramError(error));
+  }
+}
+
+std::optional<std::string> gridSaveDamage(const std::string& grid) {
+  PosixFileSystem files;
+  const std::unique_ptr<InputFile> file = files.openForReading(grid);
+  const std::optional<FileVersion> version = file->version();
+  try {
+    // The version holds device, inode, size, ...: the third is the size.
+    readGridSave(*file, version ? std::optional<std::uint64_t>((*version)[2]) : std::nullopt,
+                 [](const GridSaveTitleAndHeader&) {}, [](int, int, const NodeRecord&) {});
+  } catch (const GridSaveDamage& damage) {
+    return damage.what();
+  }
+  file->close();
+  return std::nullopt;
+}
+
+void refuseDamagedGridSave(const std::string& grid) {
+  if (const std::optional<std::string> damage = gridSaveDamage(grid)) throw RunFailure(grid + ": " + *damage);
 }
 
 }  // namespace kartovan::tools

@@ -132,7 +132,9 @@ void writeCrsFile(const std::string& grid, const std::string& written, const std
 
 void removeCrsFile(const std::string& grid) {
   const std::string path = crsFilePathFor(grid);
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+  // A name too long for the folder names no file: a grid-save file of the
+  // longest name has no CRS file to remove.
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT && errno != ENAMETOOLONG) {
     throw RunFailure(path + ": cannot remove the coordinate system of the grid written before: " +
                      std::strerror(errno));
   }

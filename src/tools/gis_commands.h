@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "fields/real.h"
 #include "grid_save/grid_save.h"
@@ -18,6 +19,10 @@ const Command& contoursCommand();
 
 // Whether this kartovan-tools was built with GDAL.
 bool hasGdal();
+
+// The files of the GIS source at `path` as GDAL lists them (a Shapefile's
+// .shp, .dbf, .shx, .prj...); none without GDAL or when GDAL opens none.
+std::vector<std::string> gisSourceFiles(const std::string& path);
 
 // The residuals of a validation (estimate - z, one point each; no estimate
 // where none is given) into the vector file of `-o`, in the driver of

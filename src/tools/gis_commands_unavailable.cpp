@@ -30,6 +30,8 @@ const Command& contoursCommand() {
 
 bool hasGdal() { return false; }
 
+std::vector<std::string> gisSourceFiles(const std::string&) { return {}; }
+
 void checkResidualOutput(const ParsedOptions&, const std::string& destination) {
   throw RunFailure(destination + ": writing residuals needs GDAL; this kartovan-tools was built without it");
 }

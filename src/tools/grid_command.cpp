@@ -1,5 +1,7 @@
 #include "tools/grid_command.h"
 
+#include <array>
+#include <iterator>
 #include <ostream>
 #include <optional>
 #include <string>
@@ -13,11 +15,13 @@
 #include "points/data_input.h"
 #include "points/scan_summary.h"
 #include "projection/coordinate_conversion.h"
+#include "tools/crs_file.h"
 #include "tools/error_report.h"
+#include "tools/gis_commands.h"
 #include "tools/option_answers.h"
 #include "tools/output_options.h"
-#include "tools/crs_file.h"
 #include "tools/point_reading.h"
+#include "tools/point_selection_options.h"
 #include "tools/tool_devices.h"
 #include "tools/tool_errors.h"
 
@@ -41,8 +45,18 @@ constexpr OptionSpec kGridOptions[] = {
     {"--order", "", 1, "N", "polynomial order, 0 to 8 (algorithm 3)", "0"},
     {"--coefficients", "", 1, "C1,C2,...", "coefficients in term order (algorithm 3)", "all 0"},
     {"--quiet", "", 0, "", "leave out the summary line of the points read", "the line on standard error"},
+    kPointLimitOptions[0],
+    kPointLimitOptions[1],
 };
 constexpr auto kGridAndPointOptions = withPointReadingOptions(kGridOptions);
+// The grid command's own table: the answers, then the search options.
+constexpr auto kGridCommandOptions = [] {
+  std::array<OptionSpec, kGridAndPointOptions.size() + std::size(kPointSearchOptions)> all{};
+  std::size_t i = 0;
+  for (const OptionSpec& option : kGridAndPointOptions) all[i++] = option;
+  for (const OptionSpec& option : kPointSearchOptions) all[i++] = option;
+  return all;
+}();
 
 constexpr std::string_view kGridDetails =
     "Each option takes the text typed at the matching question of the dialogue\n"
@@ -72,7 +86,17 @@ constexpr std::string_view kGridDetails =
     "\n"
     "A summary line on standard error counts the points read, accepted, the\n"
     "header lines passed, and those missing a value, outside the limits or beyond\n"
-    "the 1000-point cap; --quiet leaves it out.\n";
+    "the 1000-point cap; --quiet leaves it out.\n"
+    "\n"
+    "Past 1000 points (--point-limit), the radius search uses an index of the\n"
+    "points and gives the same bytes as looking at every point. --block reduces\n"
+    "the accepted points (after --limits and --projection) to one per block\n"
+    "before the point limit. A node first takes a coincident point, the first\n"
+    "within the radius in file order, whatever the search options say; else the\n"
+    "points it uses (--max-points nearest, ties in file order) are summed in file\n"
+    "order. Sectors are half-open angles counter-clockwise from +X. A node record\n"
+    "counts at most 32767 points: a node using more is an overflow, which\n"
+    "--max-points bounds.\n";
 
 // The answers that need no data, read and judged before any file is opened.
 // An option left out is the empty answer of its question.
@@ -90,6 +114,7 @@ struct GridAnswers {
   std::optional<Real> radius;
   Integer order = 0;
   std::vector<Real> coefficients;
+  PointSelectionAnswers selection;
 };
 
 // A text answer that the dialogue turns into a number (which can overflow)
@@ -179,6 +204,7 @@ GridAnswers readGridAnswers(const ParsedOptions& options) {
     }
     if (const auto radius = options.value("--radius")) answers.radius = numberAnswer("--radius", *radius);
   }
+  answers.selection = readPointSelectionAnswers(options, !asksPolynomial(answers.algorithmNumber));
   return answers;
 }
 
@@ -196,10 +222,17 @@ PointsRead inputControlPoints(Session& session, const GridAnswers& answers, cons
     state.maximumX = (*answers.limits)[2];
     state.maximumY = (*answers.limits)[3];
   }
+  state.pointLimit = loadingPointLimit(answers.selection);
   const PointsRead read = readPoints(session, pointsPath, reading);
-  if (read.end == LoadEnd::kLimitReached) {
-    *context.err << "kartovan-tools grid: " << pointsPath << ": " << kTooManyPointsMessage << "\n";
-  }
+  const auto tooMany = [&](std::optional<std::size_t> limit) {
+    *context.err << "kartovan-tools grid: " << pointsPath << ": ";
+    if (!limit) {
+      *context.err << kTooManyPointsMessage << "\n";
+    } else {
+      *context.err << "Control points number more than " << *limit << "--only first " << *limit << " used\n";
+    }
+  };
+  if (read.end == LoadEnd::kLimitReached) tooMany(state.pointLimit);
   if (state.readCount == 0) {
     throw RunFailure(pointsPath + ": " + messageWords(kEmptyControlPointFileMessage));
   }
@@ -210,6 +243,7 @@ PointsRead inputControlPoints(Session& session, const GridAnswers& answers, cons
     state.centralMeridian = answers.centralMeridian;
     projectControlPoints(session);
   }
+  if (const auto dropped = reduceAcceptedPoints(state, answers.selection)) tooMany(dropped);
   if (read.inDegrees) {
     *context.err << "kartovan-tools grid: " << pointsPath
                  << ": the points are longitude and latitude, gridded as they are: distances, the search radius"
@@ -244,6 +278,7 @@ void chooseGeometryAndAlgorithm(Session& session, const GridAnswers& answers) {
     for (std::size_t i = 0; i < answers.coefficients.size(); ++i) state.coefficients[i + 1] = answers.coefficients[i];
   } else {
     if (answers.radius) state.grid.searchRadius = *answers.radius;
+    state.pointSearch = answers.selection.search;
     runStep(session, FailingStep::kAlgorithmDialogue, [&] { storeSquaredSearchRadius(state); });
   }
 }
@@ -251,11 +286,21 @@ void chooseGeometryAndAlgorithm(Session& session, const GridAnswers& answers) {
 void runGrid(const ParsedOptions& options, CommandContext& context) {
   const std::string& points = options.operands[0];
   const std::string output = outputPathFor(options, points, context);
+  if (pointReadingFor(options, points).source.throughGdal) {
+    // The source's other files (a Shapefile's .dbf) are inputs too.
+    const std::vector<std::string> files = gisSourceFiles(points);
+    context.inputPaths.insert(context.inputPaths.end(), files.begin(), files.end());
+    refuseOutputOverInputs(output, context);
+  }
+  // The grid's CRS file is written, or removed, beside it.
+  refuseOutputOverInputs(crsFilePathFor(output), context);
   ToolRun run(context.stderrIsTerminal);
   ProgramState& state = run.session.state;
   state.gridSaveFilespec = output;
   const PointsRead read = prepareGridState(options, points, run.session, context);
-  runGridEstimation(run.session);
+  EstimationMethod method;
+  method.pointIndex = true;
+  runGridEstimation(run.session, method);
   // The grid's coordinate system goes beside it before it is renamed into
   // place; a grid without one takes away the file of an earlier grid.
   finishOutputs(run, context, [&](const OutputFile& grid) {
@@ -294,7 +339,7 @@ PointsRead prepareGridState(const ParsedOptions& options, const std::string& poi
 const Command& gridCommand() {
   static const Command command{"grid", "POINTS -o GRID [options]",
                                "Grid a control point file into a grid-save file",
-                               kGridAndPointOptions, 1, runGrid, kGridDetails};
+                               kGridCommandOptions, 1, runGrid, kGridDetails};
   return command;
 }
 

@@ -6,6 +6,7 @@
 #include "contouring/map_channel.h"
 #include "contouring/map_panels.h"
 #include "dialogue/error_recovery.h"
+#include "fields/program_error.h"
 #include "tools/contour_levels_of_grid.h"
 #include "tools/error_report.h"
 #include "tools/option_answers.h"
@@ -42,12 +43,26 @@ MapDestination destinationFor(const std::string& output, bool printer) {
   return {MapDestination::Kind::kFile, output};
 }
 
+// What the companion's other subcommands would refuse the file for.
+std::string damageOf(const std::string& grid) {
+  try {
+    return gridSaveDamage(grid).value_or("");
+  } catch (const ProgramError&) {
+    // The dialogue's reading meets it too and reports it as its own.
+    return "";
+  }
+}
+
 void runMap(const ParsedOptions& options, CommandContext& context) {
   const std::string& grid = options.operands[0];
   const std::string output = outputPathFor(options, grid, context);
   const Integer charactersPerPanel = charactersPerPanelOf(options);
   const bool printer = options.has("--printer");
 
+  // Read as the dialogue reads it, byte for byte; what the other
+  // subcommands refuse is told on one line once the map is written (a
+  // failing run tells its own failure).
+  const std::string damage = damageOf(grid);
   ToolRun run(false, output);
   Session& session = run.session;
   ContouringState& contouring = session.state.contouring;
@@ -61,6 +76,10 @@ void runMap(const ParsedOptions& options, CommandContext& context) {
   }
   finishMap(session);
   finishOutputs(run, context);
+  if (!damage.empty() && context.err != nullptr) {
+    *context.err << "kartovan-tools map: " << grid << ": warning: " << damage
+                 << "; the map shows the file as the interactive program reads it\n";
+  }
 }
 
 }  // namespace

@@ -8,15 +8,26 @@
 
 namespace kartovan::tools {
 
-std::string outputPathFor(const ParsedOptions& options, const std::string& input, CommandContext& context) {
+std::string outputPathFor(const ParsedOptions& options, const std::string& input, CommandContext& context,
+                          const std::vector<std::string>& otherInputs) {
   const std::optional<std::string> output = options.value(kOutputOption.name);
   if (!output) throw UsageError("missing -o FILE");
   if (output->empty()) throw UsageError("-o: the output name is empty");
   context.inputPath = input;
   context.outputPath = *output;
-  PosixFileSystem files;
-  if (files.sameFile(input, *output)) throw UsageError("the output '" + *output + "' is the input file itself");
+  context.inputPaths = {input};
+  context.inputPaths.insert(context.inputPaths.end(), otherInputs.begin(), otherInputs.end());
+  refuseOutputOverInputs(*output, context);
   return *output;
+}
+
+void refuseOutputOverInputs(const std::string& output, const CommandContext& context) {
+  PosixFileSystem files;
+  for (const std::string& input : context.inputPaths) {
+    if (!files.sameFile(input, output)) continue;
+    if (input == context.inputPath) throw UsageError("the output '" + output + "' is the input file itself");
+    throw UsageError("the output '" + output + "' is the input file '" + input + "'");
+  }
 }
 
 void finishOutputs(ToolRun& run, const CommandContext& context,

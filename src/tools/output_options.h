@@ -22,9 +22,14 @@ struct ToolRun;
 inline constexpr OptionSpec kOutputOption{"--output", "-o", 1, "FILE", "the file to write, complete or not at all", ""};
 
 // The output path of "-o"; a UsageError when it is missing. Refuses an
-// output that is the input file (the same name, or the same device and
-// inode by another path), and records both paths in `context`.
-std::string outputPathFor(const ParsedOptions& options, const std::string& input, CommandContext& context);
+// output that is the input file or one of `otherInputs` (the same name, or
+// the same device and inode by another path or a link), and records the
+// paths in `context`.
+std::string outputPathFor(const ParsedOptions& options, const std::string& input, CommandContext& context,
+                          const std::vector<std::string>& otherInputs = {});
+
+// Refuses (a UsageError) writing `output` when it is one of the inputs in `context`.
+void refuseOutputOverInputs(const std::string& output, const CommandContext& context);
 
 // Ends a complete run: clears the progress line and commits the outputs;
 // a failure to do so is a RunFailure naming the output. `beforeCommit`,

@@ -18,9 +18,11 @@
 #include "dialogue/error_recovery.h"
 #include "fields/field_reader.h"
 #include "grid_save/grid_save.h"
+#include "grid_save/grid_save_reading.h"
 #include "grid_save/node_record.h"
 #include "points/control_point_loading.h"
 #include "projection/coordinate_conversion.h"
+#include "tools/contour_levels_of_grid.h"
 #include "tools/crs_file.h"
 #include "tools/error_report.h"
 #include "tools/output_options.h"
@@ -326,7 +328,9 @@ ClassRaster classRasterOf(GridSample& sample, const PictureClasses& classes) {
 
 void runPicture(const ParsedOptions& options, CommandContext& context) {
   const std::string& grid = options.operands[0];
-  const std::string output = outputPathFor(options, grid, context);
+  const std::optional<std::string> pointsFile = options.value("--points");
+  const std::string output =
+      outputPathFor(options, grid, context, pointsFile ? std::vector<std::string>{*pointsFile} : std::vector<std::string>{});
   const DocumentFormat format =
       pictureFormatOf(output, {DocumentFormat::kPng, DocumentFormat::kSvg, DocumentFormat::kPdf});
   const double dpi = dotsPerInchOf(options);
@@ -340,6 +344,8 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
     }
   }
 
+  // Refused as export and contours refuse it, with the same words.
+  refuseDamagedGridSave(grid);
   ToolRun run(false);
   Session& session = run.session;
   ContouringState& c = session.state.contouring;
@@ -376,7 +382,7 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
   }
   const PictureClasses classes = pictureClasses(request, flat ? nullptr : &c.levels, sample.values, h.zMinimum, h.zMaximum);
   if (flat) {
-    spec.note = "Z is " + distinctNumbers({h.zMinimum}).front() + " at every node: one class, no contour lines";
+    spec.note = oneValueNote(distinctNumbers({h.zMinimum}).front()) + ": one class, no contour lines";
     *context.err << "kartovan-tools picture: " << grid << ": " << spec.note << "\n";
   }
   spec.classes.title = classes.title;

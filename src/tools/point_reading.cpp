@@ -82,7 +82,7 @@ void refuseDialogueConversion(const ProgramState& state, const std::string& path
                      ": grid it as it is, or carry it into another system with --t-srs");
   }
   if (kind != SystemKind::kGeographic) return;
-  for (Integer i = 1; i <= state.acceptedCount; ++i) {
+  for (std::size_t i = 1; i <= acceptedPointCount(state); ++i) {
     // Latitude first: Y holds the longitude.
     if (state.y[i] > 0) {
       throw UsageError("--projection takes every longitude west of Greenwich, as the dialogue does, and " + path +
@@ -93,7 +93,7 @@ void refuseDialogueConversion(const ProgramState& state, const std::string& path
 }
 
 void swapToLongitudeFirst(ProgramState& state) {
-  for (Integer i = 1; i <= state.acceptedCount; ++i) std::swap(state.x[i], state.y[i]);
+  for (std::size_t i = 1; i <= acceptedPointCount(state); ++i) std::swap(state.x[i], state.y[i]);
 }
 #endif
 
@@ -178,8 +178,9 @@ PointsRead readPoints(Session& session, const std::string& path, const PointRead
 }
 
 std::string pointCountsLine(const ProgramState& state, const PointsRead& read) {
-  const long outside = static_cast<long>(state.readCount) - state.acceptedCount - read.missing;
-  return "read " + std::to_string(state.readCount) + ", accepted " + std::to_string(state.acceptedCount) +
+  const std::size_t pointsRead = readPointCount(state), accepted = acceptedPointCount(state);
+  const long outside = static_cast<long>(pointsRead) - static_cast<long>(accepted) - read.missing;
+  return "read " + std::to_string(pointsRead) + ", accepted " + std::to_string(accepted) +
          ", header lines " + std::to_string(read.headerLines) + ", missing " + std::to_string(read.missing) +
          ", outside the limits " + std::to_string(outside) + ", beyond the cap " + std::to_string(read.beyondCap);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cairo/printout_drawing.h"
+#include "dialogue/run_control.h"
 #include "platform/posix_file_system.h"
 #include "preview/epson_mx_printer.h"
 #include "tools/output_options.h"
@@ -27,13 +28,17 @@ constexpr std::string_view kPreviewDetails =
     "the sheets one below the other. Byte sequences the printer does not know are\n"
     "shown in red in the left margin and listed on standard error.\n";
 
-std::string readWholeFile(const std::string& path) {
+// Feeds the file to `printer` a buffer at a time; returns its sheet count.
+int printFile(const std::string& path, EpsonMxPrinter& printer) {
   PosixFileSystem files;
   const std::unique_ptr<InputFile> file = files.openForReading(path);
-  std::string bytes;
-  for (int byte; (byte = file->peek()) >= 0; file->advance()) bytes += static_cast<char>(byte);
+  while (file->peek() >= 0) {
+    const std::string_view bytes = file->buffered();
+    printer.feed(bytes);
+    file->advance(bytes.size());
+  }
   file->close();
-  return bytes;
+  return printer.finish();
 }
 
 void runPreview(const ParsedOptions& options, CommandContext& context) {
@@ -45,15 +50,26 @@ void runPreview(const ParsedOptions& options, CommandContext& context) {
   const std::optional<Paper> paper = paperNamed(paperName);
   if (!paper) throw UsageError("--paper: '" + paperName + "' is none of letter, a4, fanfold");
 
-  const Printout printout = printOnPaper(readWholeFile(stream), *paper);
+  // The stream is read a buffer at a time and drawn a sheet at a time; a
+  // PNG, whose height is every sheet's, is counted first.
+  int pageCount = 1;
   if (format == DocumentFormat::kPng) {
-    checkPngSize(paper->widthInches, paper->heightInches * printout.pageCount, dpi);
+    EpsonMxPrinter counter(*paper, [](PrintedPage&&) {});
+    pageCount = printFile(stream, counter);
+    checkPngSize(paper->widthInches, paper->heightInches * pageCount, dpi);
   }
-  for (const UnknownSequence& unknown : printout.unknown) {
-    std::cerr << "kartovan-tools preview: " << stream << ": byte " << unknown.offset << ": unknown to the printer: "
-              << unknownSequenceLabel(unknown).substr(2) << " (page " << unknown.page + 1 << ", in the margin)\n";
-  }
-  writePictureOutput(drawPrintout(printout, format, dpi), context);
+  PrintoutDrawing drawing(*paper, format, dpi, pageCount);
+  EpsonMxPrinter printer(*paper, [&](PrintedPage&& page) {
+    // A sheet takes some milliseconds to draw: a signal ends the run between sheets.
+    throwIfInterrupted();
+    for (const UnknownSequence& unknown : page.unknown) {
+      std::cerr << "kartovan-tools preview: " << stream << ": byte " << unknown.offset << ": unknown to the printer: "
+                << unknownSequenceLabel(unknown).substr(2) << " (page " << unknown.page + 1 << ", in the margin)\n";
+    }
+    drawing.draw(page);
+  });
+  printFile(stream, printer);
+  writePictureOutput(drawing.finish(), context);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,8 +22,16 @@ int runCompanionProcess(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   CommandContext context;
   context.stderrIsTerminal = ::isatty(STDERR_FILENO) == 1;
-  const int status = runCommandLine(arguments, context, std::cout, std::cerr);
+  context.outputPipeClosed = standardOutputPipeClosed;
+  int status = runCommandLine(arguments, context, std::cout, std::cerr);
   std::cout.flush();
+  if (!std::cout && standardOutputPipeClosed()) status = kBrokenPipe;
+  if (status == kBrokenPipe) {
+    // Ended as a broken pipe ends a program, which is what the shell expects.
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+    return status;
+  }
   if (!std::cout) {
     std::cerr << "kartovan-tools: standard output could not be written\n";
     return kRunFailed;

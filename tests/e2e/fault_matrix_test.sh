@@ -741,4 +741,254 @@ exec 4>&-
 expect_status 143
 end_row
 
-finish
+# The companion, kartovan-tools, meets the same faults: no input is ever
+# written over, no failure is reported as success, signals end every run,
+# memory follows the work, and a damaged grid-save file gets one message.
+TOOLS=$(realpath "$3")
+has_gdal=0
+"$TOOLS" --help | grep -q '^  export  *Write' && has_gdal=1
+has_cairo=0
+"$TOOLS" --help | grep -q '^  picture ' && has_cairo=1
+# tools ARGS...: runs the companion in $dir; sets status, errors in $dir/errors.
+tools() {
+  (cd "$dir" && timeout -k 5 60 "$TOOLS" "$@" >out 2>errors)
+  status=$?
+}
+expect_error_text() { grep -qF -- "$1" "$dir/errors" || fail "standard error lacks '$1': $(cat "$dir/errors")"; }
+no_hidden_files() {
+  local left
+  left=$(cd "$dir" && find . -mindepth 1 -name '.*' | head -3)
+  [[ -z $left ]] || fail "hidden temporaries left: $left"
+}
+# Memory rows cap the address space; a sanitizer build cannot start so.
+caps_memory=0
+(ulimit -v 300000 && exec "$TOOLS" --version >/dev/null 2>&1) && caps_memory=1
+grid_sample() { (cd "$dir" && "$TOOLS" grid pts.xyz -o "${1:-g.grd}" "${@:2}" 2>/dev/null) || fail "the sample does not grid"; }
+same_bytes() { cmp -s "$1" "$2"; }
+
+begin "companion: an output that is an input, by name, link or side file"
+grid_sample
+# Each case: the input file, then the command line; status 2 and the input as it was.
+cases=("r.png|picture g.grd -o r.png --points r.png"
+       "pts.xyz|picture g.grd -o s.png --points pts.xyz"
+       "c.dbf|contours c.dbf -o c.shp"
+       "e.prj|contours e.prj -o e.shp --crs EPSG:32632"
+       "f.hdr|export f.hdr -o f.bin --format ENVI"
+       "p.dbf|grid p.shp -o p.dbf")
+cp "$dir/pts.xyz" "$dir/r.png"
+ln -s pts.xyz "$dir/s.png"
+for name in c.dbf e.prj f.hdr; do cp "$dir/g.grd" "$dir/$name"; done
+if ((has_gdal)); then
+  # A Shapefile of the points, whose .dbf the grid must not take.
+  awk 'BEGIN { print "x,y,z" } NF == 3 && $1 + 0 == $1 { print $1 "," $2 "," $3 }' "$dir/pts.xyz" > "$dir/p.csv"
+  (cd "$dir" && ogr2ogr -f "ESRI Shapefile" p.shp p.csv -oo X_POSSIBLE_NAMES=x -oo Y_POSSIBLE_NAMES=y \
+    -oo KEEP_GEOM_COLUMNS=NO 2>/dev/null)
+fi
+for entry in "${cases[@]}"; do
+  input=${entry%%|*}
+  read -ra command <<< "${entry#*|}"
+  [[ ${command[0]} == picture ]] && ((!has_cairo)) && continue
+  [[ ${command[0]} != picture ]] && ((!has_gdal)) && continue
+  [[ -f $dir/$input ]] || { fail "no fixture $input"; continue; }
+  before=$(checksum "$dir/$input")
+  tools "${command[@]}"
+  [[ $status == 2 ]] || fail "${command[*]}: status $status, expected 2 ($(cat "$dir/errors"))"
+  [[ $(checksum "$dir/$input") == "$before" ]] || fail "${command[*]}: $input was changed"
+  expect_error_text "is the input"
+done
+no_hidden_files
+end_row
+
+if ((has_gdal)); then
+  begin "companion: an ENVI header names the destination, not the temporary"
+  grid_sample
+  tools export g.grd -o f.bin --format ENVI
+  expect_status 0
+  grep -q 'kartovan-' "$dir/f.hdr" && fail "the header records the temporary: $(head -3 "$dir/f.hdr")"
+  grep -qx 'f.bin}' "$dir/f.hdr" || fail "the header's description is not f.bin: $(head -3 "$dir/f.hdr")"
+  end_row
+
+  begin "companion: a full file system (a file-size limit) is a failed run, never a crash or a success"
+  grid_sample
+  # Each output cut short at a few sizes: status 1 with the old file as it
+  # was and no temporary left, or status 0 with every byte of the output.
+  for target in "contours c.dxf" "contours c.geojson" "contours c.kml" "contours c.gml" "contours c.shp" \
+                "contours c.gpkg" "export e.tif" "export e.asc" "export e.xyz" "export e.grd --format GSBG" \
+                "export e.bin --format ENVI"; do
+    read -ra words <<< "$target"
+    out=${words[1]}
+    mkdir -p "$dir/full"
+    (cd "$dir/full" && "$TOOLS" "${words[0]}" ../g.grd -o "reference.${out#*.}" "${words[@]:2}" 2>/dev/null) ||
+      { fail "$target: no reference output"; continue; }
+    for kib in 2 6 12 24; do
+      rm -rf "$dir/cut" && mkdir "$dir/cut" && printf 'old' > "$dir/cut/$out"
+      (cd "$dir/cut" && trap '' XFSZ && ulimit -f "$kib" && exec timeout -k 5 60 "$TOOLS" "${words[0]}" ../g.grd \
+        -o "$out" "${words[@]:2}" >/dev/null 2>errors.txt)
+      status=$?
+      if ((status == 0)); then
+        same_bytes "$dir/cut/$out" "$dir/full/reference.${out#*.}" ||
+          fail "$target at $kib KiB: status 0 with an output that differs from the complete one"
+      elif ((status == 1)); then
+        [[ $(cat "$dir/cut/$out") == old ]] || fail "$target at $kib KiB: the old output was changed"
+        left=$(cd "$dir/cut" && find . -mindepth 1 -name '.*' | head -3)
+        [[ -z $left ]] || fail "$target at $kib KiB: temporaries left: $left"
+      else
+        fail "$target at $kib KiB: status $status ($(cat "$dir/cut/errors.txt"))"
+      fi
+    done
+  done
+  end_row
+fi
+
+begin "companion: SIGINT, SIGTERM and SIGHUP end a run blocked opening a FIFO nobody reads"
+grid_sample
+mkfifo "$dir/fifo.grd" "$dir/fifo.map" "$dir/fifo.tif" "$dir/fifo.geojson" "$dir/fifo.png"
+lines=("grid pts.xyz -o fifo.grd" "map g.grd -o fifo.map")
+((has_gdal)) && lines+=("export g.grd -o fifo.tif" "contours g.grd -o fifo.geojson")
+((has_cairo)) && lines+=("picture g.grd -o fifo.png")
+for line in "${lines[@]}"; do
+  read -ra command <<< "$line"
+  for signal in INT TERM HUP; do
+    # Blocked for ever before; timeout passes the signal on, and its kill
+    # after 10 s only ends the test.
+    (cd "$dir" && exec timeout -s KILL 10 "$TOOLS" "${command[@]}" 2>errors) &
+    run_pid=$!
+    stop_at_exit "$run_pid"
+    sleep 0.3
+    kill -s "$signal" "$(pgrep -P "$run_pid")"
+    wait "$run_pid"
+    status=$?
+    want=$((128 + $(kill -l "$signal")))
+    [[ $status == "$want" ]] || fail "$line on SIG$signal: status $status, expected $want"
+    expect_error_text "interrupted"
+  done
+done
+no_hidden_files
+end_row
+
+if ((has_gdal && !caps_memory)); then
+  skip_row "companion: a header asking for more nodes than the file holds" "the companion does not start under an address-space limit"
+elif ((has_gdal)); then
+  begin "companion: a header asking for more nodes than the file holds is refused before they are held"
+  printf '""\r\n.2,6.3,0,6.2,690,960,1.016667,0,0,0,0,0,0,32767,0,32767,1,2,4.34885,0,10,8\r\n\032' > "$dir/huge.grd"
+  for command in "export huge.grd -o h.tif" "contours huge.grd -o h.geojson"; do
+    read -ra words <<< "$command"
+    # 1 GiB of address space: the nodes it declares would need 4 GiB.
+    (cd "$dir" && ulimit -v 1048576 && exec "$TOOLS" "${words[@]}" >/dev/null 2>errors)
+    status=$?
+    expect_status 1
+    expect_error_text "more than the file's 81 bytes can hold"
+  done
+  end_row
+fi
+
+begin "companion: one message for one damage of a grid-save file"
+grid_sample
+# The damaged files: cut short, a blank line inside a record, skip factor
+# 0, an X-maximum beyond any map.
+head -c 20000 "$dir/g.grd" > "$dir/cut.grd"
+awk -v RS='\r\n' -v ORS='\r\n' 'NR == 40 { split($0, f, ","); print f[1]; print ""; print f[2]; next } { print }' \
+  "$dir/g.grd" | head -c -2 > "$dir/blank.grd"
+awk -v RS='\r\n' -v ORS='\r\n' -F, -v OFS=, 'NR == 2 { $17 = 0 } { print }' "$dir/g.grd" | head -c -2 > "$dir/skip0.grd"
+awk -v RS='\r\n' -v ORS='\r\n' -F, -v OFS=, 'NR == 2 { $2 = "1E+38" } { print }' "$dir/g.grd" | head -c -2 > "$dir/wide.grd"
+commands=()
+((has_gdal)) && commands+=("export -o x.tif" "contours -o x.geojson")
+((has_cairo)) && commands+=("picture -o x.png")
+for damaged in cut blank skip0 wide; do
+  messages=()
+  for command in "${commands[@]}"; do
+    read -ra words <<< "$command"
+    tools "${words[0]}" "$damaged.grd" "${words[@]:1}"
+    [[ $status == 1 ]] || fail "${words[0]} $damaged.grd: status $status, expected 1"
+    messages+=("$(sed 's/^kartovan-tools [a-z]*: //' "$dir/errors")")
+  done
+  for message in "${messages[@]}"; do
+    [[ $message == "${messages[0]}" ]] || fail "$damaged.grd: '$message' differs from '${messages[0]}'"
+  done
+  [[ ${#messages[@]} == 0 || ${messages[0]} == "$damaged.grd: "* ]] || fail "$damaged.grd: '${messages[0]}'"
+  tools map "$damaged.grd" -o x.map
+  if ((status == 0)); then
+    [[ $(wc -l < "$dir/errors") == 1 ]] && expect_error_text "warning"
+    [[ $(wc -l < "$dir/errors") == 1 ]] || fail "map $damaged.grd: not one warning line: $(cat "$dir/errors")"
+  else
+    [[ $(wc -l < "$dir/errors") == 1 ]] || fail "map $damaged.grd: not one line: $(cat "$dir/errors")"
+  fi
+done
+# A blank line inside a record: the map as the dialogue reads it, with the warning.
+tools map blank.grd -o x.map
+expect_status 0
+expect_error_text "empty field"
+end_row
+
+begin "companion: a grid whose nodes all have one value"
+awk '$1 + 0 == $1 && NF == 3 { print $1, $2, 5; next } { print }' "$dir/pts.xyz" > "$dir/flat.xyz"
+(cd "$dir" && "$TOOLS" grid flat.xyz -o flat.grd 2>/dev/null) || fail "the flat sample does not grid"
+tools map flat.grd -o flat.map
+expect_status 1
+expect_error_text "Z is 5 at every node, so the map has no contour interval"
+expect_error_text "error 11"
+if ((has_gdal)); then
+  tools contours flat.grd -o flat.geojson
+  expect_status 0
+  [[ $(grep -c "Z is 5 at every node: no contour line was written" "$dir/errors") == 1 ]] ||
+    fail "contours: not one note: $(cat "$dir/errors")"
+  grep -q '"Feature"' "$dir/flat.geojson" && fail "contours wrote a feature"
+fi
+end_row
+
+begin "companion: output names up to the file system's longest"
+long=$(printf 'n%.0s' {1..251})
+grid_sample "$long.grd"
+[[ -f $dir/$long.grd ]] || fail "grid did not write a 255-byte name"
+tools map "$long.grd" -o "$long.map"
+expect_status 0
+if ((has_gdal)); then
+  tools export "$long.grd" -o "$long.tif"
+  expect_status 0
+  tools contours "$long.grd" -o "$long.shp"
+  expect_status 0
+fi
+no_hidden_files
+end_row
+
+begin "companion: a closed pipe on standard output ends quietly as a broken pipe"
+grid_sample big.grd --scale 0.05
+(cd "$dir" && "$TOOLS" map big.grd -o /dev/stdout 2>errors | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}")
+status=$?
+expect_status 141
+expect_no_errors
+end_row
+
+begin "companion: hidden temporaries of killed runs older than a day go, and only those"
+grid_sample
+touch "$dir/.g.Ab12Cd.grd" "$dir/.g.Ef34Gh.grd" "$dir/.g.no-ours.grd" "$dir/.h.Ij56Kl.grd"
+mkdir "$dir/.kartovan-Mn78Op"
+touch "$dir/.kartovan-Mn78Op/g.shp"
+touch -d '2 days ago' "$dir/.g.Ab12Cd.grd" "$dir/.g.no-ours.grd" "$dir/.h.Ij56Kl.grd" "$dir/.kartovan-Mn78Op"
+grid_sample
+[[ -e $dir/.g.Ab12Cd.grd ]] && fail "a leftover temporary of g.grd stayed"
+[[ -e $dir/.g.Ef34Gh.grd ]] || fail "a temporary of today went"
+[[ -e $dir/.g.no-ours.grd && -e $dir/.h.Ij56Kl.grd ]] || fail "a file not ours, or of another output, went"
+if ((has_gdal)); then
+  tools contours g.grd -o g.shp
+  [[ -e $dir/.kartovan-Mn78Op ]] && fail "a leftover dataset folder stayed"
+fi
+end_row
+
+if ((has_cairo && !caps_memory)); then
+  skip_row "companion: preview holds one sheet" "the companion does not start under an address-space limit"
+elif ((has_cairo)); then
+  begin "companion: preview holds one sheet, not the stream"
+  # 3 MB of printer lines: held whole, their characters took some 200 MB.
+  awk 'BEGIN { line = sprintf("%79s", "") "x\r"; for (i = 0; i < 40000; i++) print line }' > "$dir/spaces.prn"
+  (cd "$dir" && ulimit -v 300000 && exec "$TOOLS" preview spaces.prn -o spaces.pdf 2>errors)
+  status=$?
+  expect_status 0
+  [[ -s $dir/spaces.pdf ]] || fail "no PDF"
+  end_row
+fi
+
+# finish() is this script's own wait for a run, which hides the summary
+# of checks.sh: the summary is told here.
+((failures == 0)) || { echo "$failures check(s) failed"; exit 1; }
+echo "PASS"

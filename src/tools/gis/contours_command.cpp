@@ -34,10 +34,11 @@ constexpr std::string_view kContoursDetails =
 void runContours(const ParsedOptions& options, CommandContext& context) {
   const std::string& grid = options.operands[0];
   ContourExport request;
-  request.output.destination = outputPathFor(options, grid, context);
+  request.output.destination = outputPathFor(options, grid, context, gridCrsFiles(grid));
   outputDriverFor(options, request.output.destination, DatasetKind::kVector);
   request.output.format = options.value("--format").value_or("");
   request.output.coordinateSystem = outputCoordinateSystem(options, grid, context, "kartovan-tools contours");
+  request.output.inputs = context.inputPaths;
   if (options.has("--levels") && options.has("--interval")) throw UsageError("give --levels or --interval, not both");
   if (const auto list = options.value("--levels")) request.levels = numberListAnswer("--levels", *list);
   if (const auto interval = options.value("--interval")) {
@@ -47,7 +48,10 @@ void runContours(const ParsedOptions& options, CommandContext& context) {
   request.bands = options.has("--bands");
   runGisWork(grid, [&] {
     const NodeGrid nodes = readNodeGrid(grid);
-    exportContours(nodes, request);
+    if (exportContours(nodes, request) && context.err != nullptr) {
+      *context.err << "kartovan-tools contours: " << grid << ": " << oneValueNote(nodes.zMinimum)
+                   << ": no contour line was written\n";
+    }
     warnOfLostCoordinateSystem(request.output.destination, nodes, request.output.coordinateSystem, context,
                                "kartovan-tools contours");
   });

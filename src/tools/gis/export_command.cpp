@@ -35,10 +35,11 @@ constexpr std::string_view kExportDetails =
 
 void runExport(const ParsedOptions& options, CommandContext& context) {
   const std::string& grid = options.operands[0];
-  const std::string output = outputPathFor(options, grid, context);
+  const std::string output = outputPathFor(options, grid, context, gridCrsFiles(grid));
   outputDriverFor(options, output, DatasetKind::kRaster);
   GisOutput destination{output, options.value("--format").value_or(""),
                         outputCoordinateSystem(options, grid, context, "kartovan-tools export")};
+  destination.inputs = context.inputPaths;
   if (const auto value = options.value("--nodata")) destination.noData = numberAnswer("--nodata", *value);
   runGisWork(grid, [&] {
     const NodeGrid nodes = readNodeGrid(grid);

@@ -1,9 +1,12 @@
 #include "tools/gis/gis_failures.h"
 
+#include <sys/stat.h>
+
 #include <ostream>
 
 #include "gis/grid_coordinate_system.h"
 #include "tools/crs_file.h"
+#include "tools/gis_commands.h"
 
 namespace kartovan::tools {
 
@@ -14,6 +17,15 @@ GDALDriverH outputDriverFor(const ParsedOptions& options, const std::string& out
     throw UsageError(error.what());
   }
 }
+
+std::vector<std::string> gridCrsFiles(const std::string& grid) {
+  const std::string path = crsFilePathFor(grid);
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return {};
+  return {path};
+}
+
+std::vector<std::string> gisSourceFiles(const std::string& path) { return datasetFiles(path); }
 
 std::string coordinateSystemOption(const ParsedOptions& options) {
   const std::string definition = options.value("--crs").value_or("");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "gis/gdal_support.h"
 #include "gis/node_grid.h"
@@ -30,11 +31,17 @@ std::string outputCoordinateSystem(const ParsedOptions& options, const std::stri
 void warnOfLostCoordinateSystem(const std::string& path, const NodeGrid& grid, const std::string& definition,
                                 const CommandContext& context, std::string_view who);
 
-// Runs `work`, turning a GridError (naming `grid`) and a GisError into a RunFailure.
+// The grid's CRS file, which an export reads, when there is one.
+std::vector<std::string> gridCrsFiles(const std::string& grid);
+
+// Runs `work`, turning a GridError (naming `grid`) and a GisError into a
+// RunFailure, an output over an input into a UsageError.
 template <typename Work>
 void runGisWork(const std::string& grid, Work&& work) {
   try {
     work();
+  } catch (const OutputOverInput& error) {
+    throw UsageError(error.what());
   } catch (const GridError& error) {
     throw RunFailure(grid + ": " + error.what());
   } catch (const GisError& error) {

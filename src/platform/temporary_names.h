@@ -1,0 +1,36 @@
+// The names of the hidden temporaries an output is written under beside
+// its target, and the removal of those a killed run left behind. A file
+// ".STEM.XXXXXX.EXT" for "STEM.EXT" (the stem cut short when the name
+// would pass the folder's longest name), a folder ".kartovan-XXXXXX" for a
+// dataset of several files; XXXXXX is six letters or digits.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kartovan {
+
+struct TemporaryName {
+  std::string pattern;    // for mkstemps: ".STEM.XXXXXX.EXT"
+  std::string extension;  // ".EXT", kept for writers that choose a format by it; may be empty
+};
+
+// The longest file name `folder` takes.
+std::size_t longestNameIn(const std::string& folder);
+
+// The temporary's pattern for the file `name`, no longer than `longest` bytes.
+TemporaryName temporaryNameFor(const std::string& name, std::size_t longest);
+
+// Whether `entry` is a name temporaryNameFor gives for `name` in a folder
+// whose names may be `longest` bytes, or a dataset folder ".kartovan-XXXXXX".
+bool isTemporaryNameOf(const std::string& entry, const std::string& name, std::size_t longest);
+
+// Seconds after which a temporary is left over: no run takes that long.
+inline constexpr long kLeftoverAgeSeconds = 24L * 60 * 60;
+
+// Removes from `folder` the temporaries of `name` (and dataset folders)
+// that this user owns and that were last changed more than a day ago: what
+// a run killed before it could clean up left there. Failures are ignored.
+void removeLeftoverTemporaries(const std::string& folder, const std::string& name);
+
+}  // namespace kartovan

@@ -1,0 +1,85 @@
+#include "platform/temporary_names.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/scratch_directory.h"
+
+namespace kartovan {
+namespace {
+
+// Makes the temporary of `name` in `folder` as the output files do.
+std::string makeTemporary(const std::string& folder, const std::string& name) {
+  const TemporaryName temporary = temporaryNameFor(name, longestNameIn(folder));
+  std::string path = folder + "/" + temporary.pattern;
+  const int fd = ::mkstemps(path.data(), static_cast<int>(temporary.extension.size()));
+  EXPECT_GE(fd, 0) << path;
+  ::close(fd);
+  return path;
+}
+
+void makeOld(const std::string& path) {
+  const timespec times[2] = {{std::time(nullptr) - 2 * kLeftoverAgeSeconds, 0},
+                             {std::time(nullptr) - 2 * kLeftoverAgeSeconds, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+TEST(TemporaryNames, AreHiddenKeepTheExtensionAndFitTheFolder) {
+  const std::string longest(255, 'n');
+  const struct {
+    std::string name;
+    std::string pattern;
+  } cases[] = {
+      {"grid.grd", ".grid.XXXXXX.grd"},
+      {"map", ".map.XXXXXX"},
+      {".hidden", "..hidden.XXXXXX"},
+      {longest.substr(0, 251) + ".grd", "." + longest.substr(0, 251 - 8) + ".XXXXXX.grd"},
+      {longest, "." + longest.substr(0, 247) + ".XXXXXX"},
+  };
+  for (const auto& c : cases) {
+    const TemporaryName name = temporaryNameFor(c.name, 255);
+    EXPECT_EQ(name.pattern, c.pattern) << c.name;
+    EXPECT_LE(name.pattern.size(), 255u) << c.name;
+  }
+}
+
+TEST(TemporaryNames, OnlyThisProgramsOwnNamesAreRecognized) {
+  ScratchDirectory dir;
+  const std::string made = std::filesystem::path(makeTemporary(dir / "", "grid.grd")).filename().string();
+  EXPECT_TRUE(isTemporaryNameOf(made, "grid.grd", 255)) << made;
+  EXPECT_TRUE(isTemporaryNameOf(".kartovan-Ab12Cd", "grid.grd", 255));
+  for (const char* other : {".grid.Ab12Cd.txt", ".grids.Ab12Cd.grd", ".grid.Ab1-Cd.grd", ".grid.Ab12C.grd",
+                            "grid.Ab12Cd.grd", ".kartovan-Ab12C", ".kartovan-Ab12Cde"}) {
+    EXPECT_FALSE(isTemporaryNameOf(other, "grid.grd", 255)) << other;
+  }
+}
+
+TEST(TemporaryNames, LeftoversOlderThanADayGoAndNothingElse) {
+  ScratchDirectory dir;
+  const std::string old = makeTemporary(dir / "", "grid.grd");
+  const std::string recent = makeTemporary(dir / "", "grid.grd");
+  const std::string otherOutput = makeTemporary(dir / "", "other.grd");
+  const std::string notOurs = dir.write(".grid.no-ours.grd", "x");
+  const std::string oldFolder = dir / ".kartovan-Ab12Cd";
+  std::filesystem::create_directory(oldFolder);
+  dir.write(".kartovan-Ab12Cd/grid.shp", "x");
+  for (const std::string& path : {old, otherOutput, notOurs, oldFolder}) makeOld(path);
+
+  removeLeftoverTemporaries(dir / "", "grid.grd");
+  EXPECT_FALSE(std::filesystem::exists(old));
+  EXPECT_FALSE(std::filesystem::exists(oldFolder));
+  for (const std::string& kept : {recent, otherOutput, notOurs}) EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+}
+
+}  // namespace
+}  // namespace kartovan
