@@ -4,7 +4,9 @@
 # "100 - done.", before the gridding's progress line; nothing on a pipe or
 # into a file, where standard error holds the summary line alone and the
 # grid is the same; none for a small source; a reading that fails ends the
-# line of ticks, so its message starts a line of its own.
+# line of ticks, so its message starts a line of its own. The block
+# reduction of a million points or more shows a line of its own after the
+# reading's.
 SOURCE=$(realpath "$2")
 TOOLS=$(realpath "$3")
 source "$SOURCE/tests/e2e/checks.sh"
@@ -65,6 +67,16 @@ on_terminal damaged grid damaged.xyz -o damaged.grd "${GRID[@]}"
 grep -qa "^kartovan-tools grid: damaged.xyz: Overflow (error 6" damaged.tty ||
   fail "the error does not start a line: $(tail -c 300 damaged.tty)"
 [[ ! -e damaged.grd ]] || fail "a failed reading left a grid"
+end_row
+
+begin "the block reduction of a million points"
+awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "%d %d 1\n", i % 1000, int(i / 1000) }' > million.xyz
+on_terminal million grid million.xyz -o million.grd --point-limit none --block mean 2 --radius 3 --scale 1000
+[[ $(grep -ac -- "^$TICKS\$" million.tty) == 2 ]] || fail "not two lines of ticks: $(head -c 300 million.tty)"
+grep -qaF "kartovan-tools grid: million.xyz: read 1000000, accepted 250000," million.tty || fail "not reduced: $(tail -c 300 million.tty)"
+piped million grid million.xyz -o million.piped.grd --point-limit none --block mean 2 --radius 3 --scale 1000
+! grep -qaF -- "0..." million.pipe || fail "ticks into a pipe: $(head -c 300 million.pipe)"
+cmp -s million.grd million.piped.grd || fail "the grids differ with the progress shown"
 end_row
 
 # The GIS sources: a GeoPackage knows its count, a CSV's is estimated from its size.
