@@ -69,11 +69,12 @@ double gridSeconds(const Points& points, int nodes, Real squaredRadius, Real coi
                    bool indexed = false) {
   const InverseDistanceInput input{points.x, points.y, points.z, squaredRadius, coincidence, false};
   std::unique_ptr<PointIndex> index;
-  if (indexed) index = std::make_unique<PointIndex>(input.x, input.y, input.z, searchHalfSide(squaredRadius) / 2);
   const Real step = kExtent / static_cast<Real>(nodes - 1);
   std::vector<Real> rowX;
   for (Real x = 0; rowX.size() < static_cast<std::size_t>(nodes); x += step) rowX.push_back(x);
+  // The index is part of the gridding's time, as it is of leave-one-out's.
   return secondsOf([&] {
+    if (indexed) index = std::make_unique<PointIndex>(input.x, input.y, input.z, searchHalfSide(squaredRadius) / 2);
     const auto rows = [&](std::size_t thread) {
       InverseDistanceRowEstimator estimator(input, fastestLaneKernel(), index.get());
       std::vector<NodeRecord> records(rowX.size());
