@@ -77,16 +77,19 @@ std::vector<std::size_t> spatialOrder(std::span<const Real> x, std::span<const R
     if (!(high > low)) return 0;
     return static_cast<std::uint32_t>(std::clamp((value - low) / (high - low), 0.0, 1.0) * 65535.0);
   };
-  std::vector<std::pair<std::uint32_t, std::size_t>> keyed;
+  // The curve's key above, the position below (fewer than 2^32 of them).
+  std::vector<std::uint64_t> keyed;
+  keyed.reserve(x.size());
   for (std::size_t k = 0; k < x.size(); ++k) {
     const std::uint32_t cx = cell(x[k], *xLow, *xHigh), cy = cell(y[k], *yLow, *yHigh);
-    std::uint32_t key = 0;
+    std::uint64_t key = 0;
     for (int bit = 15; bit >= 0; --bit) key = (key << 2) | (((cy >> bit) & 1u) << 1) | ((cx >> bit) & 1u);
-    keyed.emplace_back(key, k);
+    keyed.push_back(key << 32 | k);
   }
   std::sort(keyed.begin(), keyed.end());
   std::vector<std::size_t> order;
-  for (const auto& entry : keyed) order.push_back(entry.second);
+  order.reserve(keyed.size());
+  for (const std::uint64_t entry : keyed) order.push_back(static_cast<std::size_t>(entry & 0xFFFFFFFFu));
   return order;
 }
 
