@@ -19,6 +19,10 @@ namespace kartovan {
 
 namespace {
 
+// Blocks along the Z-order curve that share one list of the points near
+// them.
+constexpr std::size_t kBlocksPerCandidateList = 8;
+
 // Below this many point-position-radius evaluations starting threads costs
 // more than it saves.
 constexpr double kWorkWorthThreads = 4e6;
@@ -249,7 +253,13 @@ class HeldOutComputation {
         }
         continue;
       }
-      if (index_) selectCandidates(begin, candidates);
+      // One list of points serves a few neighbouring blocks: fewer lists,
+      // each a little longer.
+      if (index_ && (block == first || block % kBlocksPerCandidateList == 0)) {
+        const std::size_t group = block - block % kBlocksPerCandidateList;
+        const std::size_t groupEnd = std::min(this->blocks(), group + kBlocksPerCandidateList);
+        selectCandidates(group * kHeldOutLanes, groupEnd * kHeldOutLanes, candidates);
+      }
       for (const KernelPass& pass : passes_) {
         HeldOutKernelInput input;
         input.x = request_.x.data();
@@ -292,11 +302,11 @@ class HeldOutComputation {
   // out only when the rounded square of its distance along one axis from
   // the positions' box is beyond that radius: every lane's rounded squared
   // distance is at least that square.
-  void selectCandidates(std::size_t begin, std::vector<std::uint32_t>& candidates) const {
+  void selectCandidates(std::size_t begin, std::size_t end, std::vector<std::uint32_t>& candidates) const {
     const auto [left, right] = std::minmax_element(paddedX_.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                   paddedX_.begin() + static_cast<std::ptrdiff_t>(begin + kHeldOutLanes));
+                                                   paddedX_.begin() + static_cast<std::ptrdiff_t>(end));
     const auto [bottom, top] = std::minmax_element(paddedY_.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                   paddedY_.begin() + static_cast<std::ptrdiff_t>(begin + kHeldOutLanes));
+                                                   paddedY_.begin() + static_cast<std::ptrdiff_t>(end));
     const Real radius = largestSquaredRadius_;
     const double half = searchHalfSide(radius);
     candidates.clear();
