@@ -228,7 +228,7 @@ PointsRead inputControlPoints(Session& session, const GridAnswers& answers, cons
   state.pointLimit = loadingPointLimit(answers.selection);
   const PointsRead read = readPoints(session, pointsPath, reading);
   const auto tooMany = [&](std::optional<std::size_t> limit) {
-    *context.err << "kartovan-tools grid: " << pointsPath << ": ";
+    *context.err << context.warningPrefix << pointsPath << ": ";
     if (!limit) {
       *context.err << kTooManyPointsMessage << "\n";
     } else {
@@ -248,7 +248,7 @@ PointsRead inputControlPoints(Session& session, const GridAnswers& answers, cons
   }
   if (const auto dropped = reduceAcceptedPoints(state, answers.selection)) tooMany(dropped);
   if (read.inDegrees) {
-    *context.err << "kartovan-tools grid: " << pointsPath
+    *context.err << context.warningPrefix << pointsPath
                  << ": the points are longitude and latitude, gridded as they are: distances, the search radius"
                     " and the scale are in degrees (--t-srs utm grids them in meters)\n";
   }
