@@ -56,24 +56,30 @@ void writeCellPixels(cairo_surface_t* surface, const Box& map, double scale, con
   cairo_surface_mark_dirty(surface);
 }
 
-// PDF and SVG: the raster as one image, scaled to the frame without smoothing.
-void paintCellImage(cairo_t* cr, const Box& map, const PictureContent& content) {
+// PDF and SVG: the raster as one image, scaled to the frame without
+// smoothing. Viewers may smooth it all the same, so each cell takes a block
+// of `blocks` x `blocks` of its pixels (as many as the map's pixels at the
+// dpi allow, up to 16), which keeps any smoothing to the cells' edges.
+void paintCellImage(cairo_t* cr, const Box& map, const PictureContent& content, double pixelsPerPoint) {
   const ClassRaster& cells = content.cells;
   if (cells.width <= 0 || cells.height <= 0) return;
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cells.width, cells.height);
+  const int blocks = std::clamp(static_cast<int>(std::min(map.width * pixelsPerPoint / cells.width,
+                                                          map.height * pixelsPerPoint / cells.height)),
+                                1, 16);
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cells.width * blocks, cells.height * blocks);
   cairo_surface_flush(image);
   unsigned char* data = cairo_image_surface_get_data(image);
   const int stride = cairo_image_surface_get_stride(image);
-  for (int row = 0; row < cells.height; ++row) {
-    auto* pixel = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
-    for (int column = 0; column < cells.width; ++column) pixel[column] = paletteColour(content, cells.at(column, row));
+  for (int y = 0; y < cells.height * blocks; ++y) {
+    auto* pixel = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < cells.width * blocks; ++x) pixel[x] = paletteColour(content, cells.at(x / blocks, y / blocks));
   }
   cairo_surface_mark_dirty(image);
   cairo_save(cr);
   cairo_rectangle(cr, map.left, map.top, map.width, map.height);
   cairo_clip(cr);
   cairo_translate(cr, map.left, map.top);
-  cairo_scale(cr, map.width / cells.width, map.height / cells.height);
+  cairo_scale(cr, map.width / (cells.width * blocks), map.height / (cells.height * blocks));
   cairo_set_source_surface(cr, image, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);
@@ -267,7 +273,7 @@ std::string drawPicture(const PictureSpec& spec, PictureContent content, Documen
   if (format == DocumentFormat::kPng) {
     writeCellPixels(document.surface(), at.map, dotsPerInch / kPointsPerInch, content);
   } else {
-    paintCellImage(cr, at.map, content);
+    paintCellImage(cr, at.map, content, dotsPerInch / kPointsPerInch);
   }
   content.cells = ClassRaster{};  // drawn: its room is the stroker's and the labels'
 

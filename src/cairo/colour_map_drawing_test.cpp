@@ -125,14 +125,15 @@ TEST(ColourMapDrawing, SvgAndPdfAreWholeDocumentsOfThePageSizeWithTheCellsAsOneI
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(svg.find("width=\"" + std::to_string(static_cast<int>(at.pageWidth)) + "pt\""), std::string::npos);
   EXPECT_EQ(svg.substr(svg.find_last_not_of("\n") - 5, 6), "</svg>");
-  // One image of the raster's own 4 x 3 pixels, not a rectangle a cell,
-  // drawn without smoothing.
-  EXPECT_NE(svg.find("width=\"4\" height=\"3\""), std::string::npos);
+  // One image of the raster's 4 x 3 cells, not a rectangle a cell, each cell
+  // a block of 16 x 16 of its pixels (the 2 inches of the map hold 200 pixels
+  // at 100 dpi: 50 a cell, at most 16 taken), drawn without smoothing.
+  EXPECT_NE(svg.find("width=\"64\" height=\"48\""), std::string::npos);
   EXPECT_NE(svg.find("<image style=\"image-rendering:optimizeSpeed;image-rendering:pixelated\""), std::string::npos);
   const std::string pdf = drawPicture(map.spec, map.content, DocumentFormat::kPdf, 100);
   EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
   EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
-  EXPECT_NE(pdf.find("/Width 4"), std::string::npos);
+  EXPECT_NE(pdf.find("/Width 64"), std::string::npos);
   EXPECT_NE(pdf.find("/Interpolate false"), std::string::npos);
 }
 

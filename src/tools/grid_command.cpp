@@ -62,7 +62,10 @@ constexpr std::string_view kGridDetails =
     "Each option takes the text typed at the matching question of the dialogue\n"
     "and reads it by the same rules; the grid-save file is byte for byte the one\n"
     "the interactive program writes for the same answers. The progress line is\n"
-    "shown on standard error when it is a terminal.\n"
+    "shown on standard error when it is a terminal; before it, reading a control\n"
+    "point file of 1 MiB or more, or a GIS layer of 50000 features or more, shows\n"
+    "a line of ticks there (0...10...20 up to 100 - done.). Nothing of either goes\n"
+    "into a file or a pipe.\n"
     "\n"
     "POINTS may also be any vector source GDAL reads: a CSV with a header, a\n"
     "GeoPackage, a Shapefile, GeoJSON (by extension, or when a field option is\n"
@@ -225,7 +228,7 @@ PointsRead inputControlPoints(Session& session, const GridAnswers& answers, cons
   state.pointLimit = loadingPointLimit(answers.selection);
   PointsRead read = readPoints(session, pointsPath, reading);
   const auto tooMany = [&](std::optional<std::size_t> limit) {
-    *context.err << "kartovan-tools grid: " << pointsPath << ": ";
+    *context.err << context.warningPrefix << pointsPath << ": ";
     if (!limit) {
       *context.err << kTooManyPointsMessage << "\n";
     } else {
@@ -251,7 +254,7 @@ PointsRead inputControlPoints(Session& session, const GridAnswers& answers, cons
     read.beyondCap += static_cast<long>(beforeBlocks - merged - acceptedPointCount(state));
   }
   if (read.inDegrees) {
-    *context.err << "kartovan-tools grid: " << pointsPath
+    *context.err << context.warningPrefix << pointsPath
                  << ": the points are longitude and latitude, gridded as they are: distances, the search radius"
                     " and the scale are in degrees (--t-srs utm grids them in meters)\n";
   }

@@ -52,27 +52,30 @@ constexpr OptionSpec kPictureOptions[] = {
      "the map's 21 classes"},
     kDpiOption,
     {"--width", "", 1, "N", "the map N pixels wide (PNG), or N/dpi inches (PDF, SVG)",
-     "the map scale, at most 2000 pixels a side"},
+     "the map scale, at most 2000 pixels a side, a PNG at least 800"},
     {"--no-lines", "", 0, "", "leave out the contour lines", "lines at the class bounds, with GDAL"},
 };
 constexpr auto kPictureAndPointOptions = withPointReadingOptions(kPictureOptions);
 
 constexpr std::string_view kPictureDetails =
-    "The grid's cells in the colours of their classes, inside a frame with ticks\n"
-    "in the grid's units on all four sides, the title above, the projection and\n"
+    "The grid's cells in the colours of their classes, inside a frame with ticks in\n"
+    "the grid's units on all four sides, the title above, the projection and\n"
     "estimator under it, a colour legend with the class bounds and the colour of\n"
     "undefined nodes, a scale bar and, where the coordinate system is known, a\n"
     "north arrow. By default the classes are the character map's 21 (its cells\n"
-    "drawn by the same rules), the map is drawn at the grid's map scale, and a\n"
-    "map over 2000 pixels a side at the dpi is drawn smaller; --dpi or --width\n"
-    "sets the size instead. Built with GDAL, contour lines follow the class\n"
-    "bounds out to the frame, labelled where they have room. A grid larger than\n"
-    "the map's pixels is read row by row and drawn from the node under each\n"
-    "pixel, so memory follows the picture, not the grid.\n"
+    "drawn by the same rules), the map is drawn at the grid's map scale, and a map\n"
+    "over 2000 pixels a side at the dpi is drawn smaller (a PNG's under 800\n"
+    "larger); --dpi or --width sets the size instead. Built with GDAL, contour\n"
+    "lines follow the class bounds out to the frame, labelled where they have room.\n"
+    "A grid larger than the map's pixels is read row by row and drawn from the node\n"
+    "under each pixel, so memory follows the picture, not the grid.\n"
     "--points reads its file as grid reads POINTS: a control point file or a GIS\n"
     "source, with the same field, layer and coordinate system options.\n";
 
+// A PNG's map without --dpi or --width: its longer side at the map scale,
+// but within these many pixels, so that it fits a screen and shows.
 constexpr int kLongestDefaultSide = 2000;
+constexpr int kLeastDefaultSide = 800;
 
 // The spacing of the nodes on paper: the grid's spacing at its map scale,
 // or the character cell when there is a single column or row.
@@ -292,18 +295,21 @@ PictureSpec frameOf(const GridSaveHeader& h) {
 
 // The map's size in whole pixels at the dpi, so that a PNG's cells fill the
 // frame exactly: the grid's map scale; `width` pixels wide when given;
-// otherwise, without a --dpi, at most 2000 pixels a side.
+// otherwise, without a --dpi, at most 2000 pixels a side, and a PNG's at
+// least 800 on its longer side (a PDF or SVG keeps the map scale).
 struct MapPixels {
   int width = 1, height = 1;
 };
-MapPixels mapPixelsOf(const PictureSpec& frame, double dpi, int width, bool dpiGiven, Real mapScale) {
+MapPixels mapPixelsOf(const PictureSpec& frame, double dpi, int width, bool dpiGiven, Real mapScale, bool png) {
   const double naturalWidth = (frame.xHigh - frame.xLow) / mapScale * dpi;
   const double naturalHeight = (frame.yHigh - frame.yLow) / mapScale * dpi;
   double shrink = 1;
   if (width > 0) {
     shrink = width / naturalWidth;
   } else if (!dpiGiven) {
-    shrink = std::min(1.0, kLongestDefaultSide / std::max(naturalWidth, naturalHeight));
+    const double longer = std::max(naturalWidth, naturalHeight);
+    shrink = std::min(1.0, kLongestDefaultSide / longer);
+    if (png && longer < kLeastDefaultSide) shrink = kLeastDefaultSide / longer;
   }
   const double w = std::max(1.0, std::round(naturalWidth * shrink)), h = std::max(1.0, std::round(naturalHeight * shrink));
   if (!std::isfinite(w) || !std::isfinite(h) || w > 32767 || h > 32767) checkPngSize(w / dpi, h / dpi, dpi);
@@ -365,7 +371,7 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
   if (h.skipFactor < 1) throw RunFailure(grid + ": the grid's column skip factor is below 1");
 
   PictureSpec spec = frameOf(h);
-  const MapPixels pixels = mapPixelsOf(spec, dpi, width, options.has("--dpi"), h.mapScale);
+  const MapPixels pixels = mapPixelsOf(spec, dpi, width, options.has("--dpi"), h.mapScale, format == DocumentFormat::kPng);
   spec.mapWidth = pixels.width * 72 / dpi;
   spec.mapHeight = pixels.height * 72 / dpi;
 

@@ -307,7 +307,8 @@ TEST(PictureCommand, PointsAreColouredByAFieldOnARampCentredOnZero) {
 #endif
 
 // The default size: a map of more than 2000 pixels a side at the map scale
-// is drawn 2000 pixels wide; --width and --dpi set it instead.
+// is drawn 2000 pixels high, one of less than 800 800; --width and --dpi
+// set it instead.
 TEST(PictureCommand, TheDefaultPngFitsAScreenAndWidthSetsTheMap) {
   ScratchDirectory dir;
   std::string nodes;
@@ -315,13 +316,21 @@ TEST(PictureCommand, TheDefaultPngFitsAScreenAndWidthSetsTheMap) {
     for (int c = 0; c < 250; ++c) nodes += std::to_string((r * 7 + c * 3) % 50) + ",1\r\n";
   }
   // Cells of 0.1 inch: 25 x 30 inches, 2500 x 3000 pixels at 100 dpi.
-  const std::string grid = dir.write("g.grd", "\"Big\"\r\n0,2490,0,2990,0,50,100,0,0,0,0,0,0,300,0,250,1,2,20,0,10,10\r\n" + nodes + "\x1A");
+  const std::string big = dir.write("g.grd", "\"Big\"\r\n0,2490,0,2990,0,50,100,0,0,0,0,0,0,300,0,250,1,2,20,0,10,10\r\n" + nodes + "\x1A");
+  // 25 x 30 nodes: 250 x 300 pixels at the map scale.
+  nodes.clear();
+  for (int r = 0; r < 30; ++r) {
+    for (int c = 0; c < 25; ++c) nodes += std::to_string((r * 7 + c * 3) % 50) + ",1\r\n";
+  }
+  const std::string small = dir.write("s.grd", "\"Small\"\r\n0,240,0,290,0,50,100,0,0,0,0,0,0,30,0,25,1,2,20,0,10,10\r\n" + nodes + "\x1A");
   const struct {
     std::vector<std::string> options;
     int mapHeight;
-  } cases[] = {{{}, 2000}, {{"--width", "500"}, 600}, {{"--dpi", "20"}, 600}};
+    std::string grid;
+  } cases[] = {{{}, 2000, big}, {{"--width", "500"}, 600, big}, {{"--dpi", "20"}, 600, big}, {{}, 800, small},
+               {{"--dpi", "100"}, 300, small}};
   for (const auto& c : cases) {
-    std::vector<std::string> arguments{"picture", grid, "-o", dir / "map.png", "--no-lines"};
+    std::vector<std::string> arguments{"picture", c.grid, "-o", dir / "map.png", "--no-lines"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     ASSERT_EQ(run(arguments).status, kSucceeded);
     const PngPixels pixels = readPng(ScratchDirectory::contentOf(dir / "map.png"));
