@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "dialogue/run_control.h"
 #include "gis/gdal_support.h"
 
 namespace kartovan {
@@ -66,7 +67,8 @@ struct Thinned {
   std::vector<std::pair<double, double>> points;
 
   void add(double level, int count, const double* x, const double* y) {
-    if (count < 2 || level < lowest || level > highest) return;
+    // After a signal the open lines that the generator still hands over are dropped.
+    if (count < 2 || level < lowest || level > highest || pendingInterrupt() != 0) return;
     points.clear();
     for (int i = 0; i < count; ++i) {
       points.emplace_back(transform[0] + transform[1] * x[i] + transform[2] * y[i],
@@ -92,12 +94,15 @@ void streamLines(const std::vector<float>& values, int width, int height, float 
   if (generator == nullptr) QuietGdal::failWith("cannot draw the contours");
   std::vector<double> row(static_cast<std::size_t>(width));
   CPLErr fed = CE_None;
-  for (int r = 0; r < height && fed == CE_None; ++r) {
+  // A row of a noisy grid can take the generator many milliseconds: a
+  // signal is looked for at each one.
+  for (int r = 0; r < height && fed == CE_None && pendingInterrupt() == 0; ++r) {
     const float* source = values.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
     std::copy(source, source + width, row.begin());
     fed = GDAL_CG_FeedLine(generator, row.data());
   }
   GDAL_CG_Destroy(generator);
+  throwIfInterrupted();
   if (fed != CE_None) QuietGdal::failWith("cannot draw the contours");
 }
 
@@ -152,8 +157,9 @@ std::vector<RasterContourLine> rasterContourLines(const std::vector<float>& valu
     options = CSLSetNameValue(options, "FIXED_LEVELS", list.c_str());
     options = CSLSetNameValue(options, "NODATA", exact(noData).c_str());
     options = CSLSetNameValue(options, "ELEV_FIELD", "0");
-    const CPLErr made = GDALContourGenerateEx(band, layer, options, nullptr, nullptr);
+    const CPLErr made = GDALContourGenerateEx(band, layer, options, stopOnInterrupt, nullptr);
     CSLDestroy(options);
+    throwIfInterrupted();
     if (made != CE_None) QuietGdal::failWith("cannot draw the contours");
     OGR_L_ResetReading(layer);
     std::vector<std::pair<double, double>> points;

@@ -902,6 +902,28 @@ if ((has_gdal)) && memory_row "$name"; then
   end_row
 fi
 
+if ((has_gdal && has_cairo)); then
+  begin "companion: SIGINT ends picture while it traces the contour lines of a noisy grid"
+  # 100 000 random points, a small radius: some ten seconds of tracing
+  # lines that a signal used to wait for.
+  awk 'BEGIN { srand(7); for (i = 0; i < 100000; i++) printf "%.2f %.2f %.2f\n", rand() * 10000, rand() * 10000, rand() * 100 }' \
+    > "$dir/noisy.xyz"
+  (cd "$dir" && "$TOOLS" grid noisy.xyz -o noisy.grd --point-limit none --radius 40 --scale 66 --quiet) ||
+    fail "the noisy points do not grid"
+  (cd "$dir" && exec timeout -s KILL 8 "$TOOLS" picture noisy.grd -o noisy.png 2>errors) &
+  run_pid=$!
+  stop_at_exit "$run_pid"
+  sleep 2
+  kill -s INT "$(pgrep -P "$run_pid")"
+  wait "$run_pid"
+  status=$?
+  expect_status 130
+  expect_error_text "interrupted"
+  [[ -e $dir/noisy.png ]] && fail "a picture was written"
+  no_hidden_files
+  end_row
+fi
+
 begin "companion: one message for one damage of a grid-save file"
 grid_sample
 # The damaged files: cut short, a blank line inside a record, skip factor
