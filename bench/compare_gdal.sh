@@ -6,13 +6,22 @@
 #   and 2000 x 2000), power 2 (algorithm 2) and power 1 (algorithm 1), with
 #   every processor, on two cores and on one core (both programs confined by
 #   taskset, gdal_grid with GDAL_NUM_THREADS=ALL_CPUS); ratio = gdal_grid's
-#   wall time over this program's;
+#   wall time over this program's. This program is given a search radius
+#   that holds every point (twice the side), so every point enters every
+#   node; gdal_grid does the same job two ways, each timed and named in the
+#   table: with that radius ("radius", its general path, which searches for
+#   the points within the radius of each node) and with none ("no radius",
+#   its path without a search, where for power 2 it uses a vectorised
+#   kernel with an approximate reciprocal);
 # - contouring the last grid to a text file with 80 characters a panel
 #   (31 panels for 2000 columns) against gridding it with every processor;
 # - the last grid again, both programs writing over their output of the run
 #   before (every other run writes new files);
 # - a default map: the sample data gridded with every default, then drawn
 #   to a text file (the whole contouring run).
+# - with kartovan-tools beside the binary: its contour bands of the last grid
+#   against gdal_contour -p on the same nodes and levels, and its start-up
+#   (--version) against /bin/true's.
 #
 # This program is the real binary driven by piped keystrokes; its times run
 # from the first key to the end of the process. Node values are compared
@@ -24,9 +33,11 @@
 #
 # Environment: SIDES (default "1000 2000"), POINTS (1000), CORES (the
 # processor lists for taskset, default "all 0,1 0"), REPEATS (1; more runs
-# of every measurement give each ratio's range), POINT_AXIS (yes; "no"
-# leaves out the points axis of compare_gdal_points.sh, run last). Installs
-# Debian's gdal-bin when gdal_grid is missing.
+# of every measurement give each ratio's range), GDAL_PATHS (the ways
+# gdal_grid is run, default "none radius"; the general path takes minutes
+# on one core at 2000 x 2000), POINT_AXIS (yes; "no" leaves out the points
+# axis of compare_gdal_points.sh, run last). Installs Debian's gdal-bin when
+# gdal_grid is missing.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,6 +47,7 @@ SIDES=${SIDES:-1000 2000}
 POINTS=${POINTS:-1000}
 CORES=${CORES:-all 0,1 0}
 REPEATS=${REPEATS:-1}
+GDAL_PATHS=${GDAL_PATHS:-none radius}
 SEED=20240613
 
 [[ -x $BINARY ]] || { echo "no program at $BINARY: build it first (make build)" >&2; exit 1; }
@@ -99,9 +111,10 @@ grid_ours() {
   local algorithm=$1 cores=$2 replace=${3:-}
   # Title key; no existing grid-save file; its name; the control point file;
   # the title; no limits; no conversion; the summary key; horizontal spacing
-  # L; vertical spacing; scale; skip factor 1; the algorithm; the default
-  # radius; the disk-pause key; no contour map.
-  local keys=" n\rGRID.GRD\rpoints.xyz\rCompared with GDAL\r\r\r\r\r$SPACING\r$SCALE\r\r$algorithm\r\r\rn\r"
+  # L; vertical spacing; scale; skip factor 1; the algorithm; not the
+  # default radius but one that holds every point (the extent's diagonal is
+  # below twice its side); the disk-pause key; no contour map.
+  local keys=" n\rGRID.GRD\rpoints.xyz\rCompared with GDAL\r\r\r\r\r$SPACING\r$SCALE\r\r$algorithm\rn\r$((2 * side))\r\rn\r"
   local start end
   if [[ $replace == over ]]; then settle; else settle GRID.GRD; fi
   start=$(now)
@@ -135,10 +148,13 @@ read_header() {
 }
 
 # Grids points.csv into gdal.tif with power $1 on processors $2, over the
-# nodes of GRID.GRD; prints the wall time. With $4 = over, gdal.tif is left
-# to be written over.
+# nodes of GRID.GRD, with the radius of GRID.GRD ($5 = radius) or none ($5 =
+# none); prints the wall time. With $4 = over, gdal.tif is left to be
+# written over.
 grid_gdal() {
-  local power=$1 cores=$2 side=$3 replace=${4:-}
+  local power=$1 cores=$2 side=$3 replace=${4:-} path=${5:-radius}
+  local search=":radius1=$RADIUS:radius2=$RADIUS"
+  [[ $path == none ]] && search=""
   # GDAL places pixel centres half a cell inside its extent.
   local tx0 tx1 ty0 ty1
   read -r tx0 tx1 ty0 ty1 < <(awk -v a="$XMIN" -v b="$XMAX" -v c="$YMIN" -v d="$YMAX" -v n="$side" 'BEGIN {
@@ -148,7 +164,7 @@ grid_gdal() {
   if [[ $replace == over ]]; then settle; else settle gdal.tif; fi
   start=$(now)
   $(confine "$cores") gdal_grid --config GDAL_NUM_THREADS ALL_CPUS -q \
-    -a "invdist:power=$power:smoothing=0:radius1=$RADIUS:radius2=$RADIUS:max_points=0:min_points=1:nodata=1e32" \
+    -a "invdist:power=$power:smoothing=0$search:max_points=0:min_points=1:nodata=1e32" \
     -ot Float32 -txe "$tx0" "$tx1" -tye "$ty0" "$ty1" -outsize "$side" "$side" \
     -zfield z -l points points.vrt gdal.tif
   end=$(now)
@@ -189,30 +205,44 @@ spread() {
 echo "Machine: $(nproc) processors ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "$POINTS points, $REPEATS run(s) of every measurement; ratio = gdal_grid's time / this program's"
 echo
-printf '%-11s %-9s %-6s %-16s %-16s %s\n' "grid" "cores" "power" "this program s" "gdal_grid s" "ratio"
+header="$(printf '%-11s %-9s %-6s %-15s' "grid" "cores" "power" "this program s")"
+for path in $GDAL_PATHS; do
+  label="gdal_grid, $([[ $path == none ]] && echo "no radius" || echo "radius")"
+  header+="$(printf ' | %-22s %-8s' "$label s" "ratio")"
+done
+echo "$header"
 
 AGREEMENT=()
 for side in $SIDES; do
   make_points "$side"
   for cores in $CORES; do
     for power in 2 1; do
-      ours_times=() gdal_times=() ratios=()
+      ours_times=()
+      declare -A gdal_times=() ratios=()
       for ((run = 1; run <= REPEATS; run++)); do
         ours=$(grid_ours "$power" "$cores")
         read_header
         [[ $ROWS == "$side" && $COLUMNS == "$side" ]] ||
           { echo "the grid has $ROWS rows and $COLUMNS columns, not $side" >&2; exit 1; }
-        theirs=$(grid_gdal "$power" "$cores" "$side")
-        ours_times+=("$ours") gdal_times+=("$theirs")
-        ratios+=("$(echo "$theirs / $ours" | bc -l)")
+        ours_times+=("$ours")
+        for path in $GDAL_PATHS; do
+          theirs=$(grid_gdal "$power" "$cores" "$side" "" "$path")
+          gdal_times[$path]+="$theirs "
+          ratios[$path]+="$(echo "$theirs / $ours" | bc -l) "
+          if [[ $cores == all && $run == 1 ]]; then
+            read -r total agree differ single mismatched < <(agreement "$side")
+            AGREEMENT+=("$side x $side, power $power, gdal_grid with $([[ $path == none ]] && echo "no radius" || echo "the radius"): $agree of $total nodes agree within 1e-4 relative ($differ differ, $single of them with node count 1, a coincident control point; $mismatched positions unmatched)")
+          fi
+        done
       done
-      printf '%-11s %-9s %-6s %-16s %-16s %s x\n' "$side x $side" "$(describe "$cores")" "$power" \
-        "$(printf '%s\n' "${ours_times[@]}" | spread 3)" "$(printf '%s\n' "${gdal_times[@]}" | spread 2)" \
-        "$(printf '%s\n' "${ratios[@]}" | spread 1)"
-      if [[ $cores == all ]]; then
-        read -r total agree differ single mismatched < <(agreement "$side")
-        AGREEMENT+=("$side x $side, power $power: $agree of $total nodes agree within 1e-4 relative ($differ differ, $single of them with node count 1, a coincident control point; $mismatched positions unmatched)")
-      fi
+      line="$(printf '%-11s %-9s %-6s %-15s' "$side x $side" "$(describe "$cores")" "$power" \
+        "$(printf '%s\n' "${ours_times[@]}" | spread 3)")"
+      for path in $GDAL_PATHS; do
+        line+="$(printf ' | %-22s %-8s' "$(tr ' ' '\n' <<< "${gdal_times[$path]}" | grep . | spread 2)" \
+          "$(tr ' ' '\n' <<< "${ratios[$path]}" | grep . | spread 2) x")"
+      done
+      echo "$line"
+      unset gdal_times ratios
     done
   done
 done
@@ -237,11 +267,11 @@ echo "Contouring $side x $side to a text file in $panels panels: $(printf '%s\n'
 over_ours=() over_gdal=() ratios=()
 for ((run = 1; run <= REPEATS; run++)); do
   ours=$(grid_ours 2 all over)
-  theirs=$(grid_gdal 2 all "$side" over)
+  theirs=$(grid_gdal 2 all "$side" over "${GDAL_PATHS%% *}")
   over_ours+=("$ours") over_gdal+=("$theirs")
   ratios+=("$(echo "$theirs / $ours" | bc -l)")
 done
-echo "Writing over the previous run's output ($side x $side, all processors, power 2): this program" \
+echo "Writing over the previous run's output ($side x $side, all processors, power 2, gdal_grid with $([[ ${GDAL_PATHS%% *} == none ]] && echo "no radius" || echo "the radius")): this program" \
   "$(printf '%s\n' "${over_ours[@]}" | spread 3) s, gdal_grid $(printf '%s\n' "${over_gdal[@]}" | spread 2) s," \
   "ratio $(printf '%s\n' "${ratios[@]}" | spread 1) x"
 
@@ -253,6 +283,48 @@ for ((run = 1; run <= REPEATS; run++)); do default_times+=("$(echo "$(contour_ou
 read_default=$(sed -n 2p DEFAULT.GRD | tr -d '\r' | cut -d, -f14,16 | tr , ' ')
 echo "Default map ($(cut -d' ' -f2 <<< "$read_default") columns x $(cut -d' ' -f1 <<< "$read_default") rows of the sample data) to a text file," \
   "the whole run: $(printf '%s\n' "${default_times[@]}" | spread 1) ms"
+
+# The companion beside the binary, when it is there: contour bands of the
+# last grid against gdal_contour -p on the same nodes (the raster export
+# writes) and the same levels, each writing a new GeoPackage; and the
+# start-up of kartovan-tools --version against /bin/true's.
+TOOLS=$(dirname "$BINARY")/kartovan-tools
+if [[ -x $TOOLS ]] && command -v gdal_contour > /dev/null; then
+  "$TOOLS" export GRID.GRD -o grid.tif
+  "$TOOLS" contours GRID.GRD -o levels.gpkg --bands
+  levels=$(ogrinfo -q -dialect sqlite -sql "select group_concat(level_min, ' ') from bands" levels.gpkg |
+    sed -n 's/.*= //p' | cut -d' ' -f2-)
+  ours_times=() gdal_times=() ratios=()
+  for ((run = 1; run <= REPEATS; run++)); do
+    settle bands.gpkg
+    start=$(now)
+    "$TOOLS" contours GRID.GRD -o bands.gpkg --bands
+    ours=$(elapsed "$start" "$(now)")
+    settle gdal_bands.gpkg
+    start=$(now)
+    # shellcheck disable=SC2086  # the levels are separate words
+    gdal_contour -q -p -amin level_min -amax level_max -fl $levels grid.tif gdal_bands.gpkg
+    theirs=$(elapsed "$start" "$(now)")
+    ours_times+=("$ours") gdal_times+=("$theirs")
+    ratios+=("$(echo "$theirs / $ours" | bc -l)")
+  done
+  echo "Contour bands of the last grid ($(wc -w <<< "$levels") levels) to a GeoPackage: kartovan-tools contours --bands" \
+    "$(printf '%s\n' "${ours_times[@]}" | spread 2) s, gdal_contour -p $(printf '%s\n' "${gdal_times[@]}" | spread 2) s," \
+    "ratio $(printf '%s\n' "${ratios[@]}" | spread 2) x"
+
+  # 20 starts of each, in turn, timed by the shell's own clock (no process
+  # of its own, as date would add); the medians.
+  tools_starts=() true_starts=()
+  for ((run = 1; run <= 20; run++)); do
+    start=$EPOCHREALTIME; "$TOOLS" --version > /dev/null; tools_starts+=("$(elapsed "$start" "$EPOCHREALTIME")")
+    start=$EPOCHREALTIME; /bin/true; true_starts+=("$(elapsed "$start" "$EPOCHREALTIME")")
+  done
+  median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", v[int((NR + 1) / 2)] }'; }
+  tools_median=$(printf '%s\n' "${tools_starts[@]}" | median)
+  true_median=$(printf '%s\n' "${true_starts[@]}" | median)
+  echo "Start-up, median of 20: kartovan-tools --version $tools_median s, /bin/true $true_median s," \
+    "ratio $(echo "$tools_median / $true_median" | bc -l | xargs printf '%.2f') x"
+fi
 
 # The points axis: 1e4 to 1e7 points onto 1000 x 1000 nodes (POINT_AXIS=no
 # leaves it out).

@@ -90,7 +90,7 @@ double gridSeconds(const Points& points, int nodes, Real squaredRadius, Real coi
 
 double leaveOneOutSeconds(const Points& points, Real coincidence, std::span<const EstimatorVariant> variants,
                           std::size_t threads) {
-  const HeldOutRequest request{points.x, points.y, points.z, points.x, points.y, true, coincidence, variants};
+  const HeldOutRequest request{points.x, points.y, points.z, points.x, points.y, true, coincidence, variants, {}};
   HeldOutMethod method;
   method.threads = threads;
   return secondsOf([&] { benchmark::DoNotOptimize(estimateHeldOut(request, method)); });

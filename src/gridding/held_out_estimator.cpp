@@ -4,12 +4,15 @@
 #include <array>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "dialogue/run_control.h"
 #include "fields/program_error.h"
 #include "gridding/held_out_kernel.h"
 #include "gridding/idw_row_estimator.h"
+#include "gridding/point_index.h"
 #include "gridding/processor_count.h"
 
 namespace kartovan {
@@ -102,6 +105,7 @@ class HeldOutComputation {
   }
 
   std::vector<HeldOutEstimate> run() {
+    if (request_.search.any()) prepareSearches();
     const std::size_t blocks = this->blocks();
     const std::size_t workers = std::min(threads_, blocks);
     if (workers < 2) {
@@ -147,7 +151,49 @@ class HeldOutComputation {
                               request_.positionX[position], request_.positionY[position]);
   }
 
+  // The inputs and indexes of the searches, one per variant, shared by the
+  // threads (each keeps its own search over them).
+  void prepareSearches() {
+    for (const EstimatorVariant& variant : request_.variants) {
+      searchInputs_.push_back(inputFor(request_, variant));
+      const Real radius = variant.squaredSearchRadius;
+      if (!pointIndexServes(radius)) {
+        indexes_.push_back(nullptr);
+        continue;
+      }
+      // Cells of half the radius, as the grid's search takes them.
+      indexes_.push_back(std::make_unique<PointIndex>(request_.x, request_.y, request_.z, searchHalfSide(radius) / 2));
+    }
+  }
+
+  void searchBlocks(std::size_t first, std::size_t end) {
+    std::vector<NeighbourSearch> searches;
+    for (std::size_t v = 0; v < request_.variants.size(); ++v) {
+      searches.emplace_back(searchInputs_[v], request_.search, indexes_[v].get());
+    }
+    for (std::size_t block = first; block < end; ++block) {
+      throwIfInterrupted();
+      const std::size_t begin = block * kHeldOutLanes;
+      for (std::size_t k = begin; k < std::min(positions_, begin + kHeldOutLanes); ++k) {
+        std::optional<std::uint32_t> own;
+        if (request_.positionsArePoints) own = static_cast<std::uint32_t>(k);
+        for (std::size_t v = 0; v < searches.size(); ++v) {
+          HeldOutEstimate& estimate = estimates_[v * positions_ + k];
+          try {
+            estimate = {searches[v].estimate(request_.positionX[k], request_.positionY[k], own)};
+          } catch (const ProgramError& error) {
+            estimate = {NodeRecord{kUndefinedNodeValue, 0}, error.code()};
+          }
+        }
+      }
+    }
+  }
+
   void computeBlocks(std::size_t first, std::size_t end) {
+    if (request_.search.any()) {
+      searchBlocks(first, end);
+      return;
+    }
     HeldOutLaneSums sums;
     for (std::size_t block = first; block < end; ++block) {
       throwIfInterrupted();  // a long validation answers a signal within a block
@@ -203,6 +249,8 @@ class HeldOutComputation {
   std::vector<Real> safeWeightSum_;
   std::vector<Real> paddedX_, paddedY_;
   std::vector<std::int32_t> own_;  // per padded position, the point it is, or -1
+  std::vector<InverseDistanceInput> searchInputs_;
+  std::vector<std::unique_ptr<PointIndex>> indexes_;
   bool oneNodeLoop_ = false;
   std::size_t threads_ = 0;
 };

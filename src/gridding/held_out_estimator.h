@@ -18,6 +18,7 @@
 #include "grid_save/node_record.h"
 #include "gridding/idw_estimator.h"
 #include "gridding/lane_kernel.h"
+#include "gridding/neighbour_search.h"
 
 namespace kartovan {
 
@@ -36,6 +37,10 @@ struct HeldOutRequest {
   bool positionsArePoints = false;
   Real coincidenceDistanceSquared = 0;
   std::span<const EstimatorVariant> variants;
+  // With any search option, each estimate is the neighbour search's for a
+  // node at the position (its own point excluded), from an index of the
+  // points where the radius allows one.
+  PointSearchOptions search;
 };
 
 // A record, or the program's error code (6 overflow, 11 division by zero)

@@ -90,7 +90,7 @@ const HeldOutMethod kMethods[] = {
 TEST(HeldOutEstimator, LeaveOneOutIsTheOneNodeLoopOverTheOtherPointsBitForBit) {
   for (unsigned seed : {1u, 2u, 3u}) {
     const PointSet set(seed, 16 * 5 + 7);  // whole blocks and a part of one
-    HeldOutRequest request{set.x, set.y, set.z, set.x, set.y, true, set.coincidence, set.variants};
+    HeldOutRequest request{set.x, set.y, set.z, set.x, set.y, true, set.coincidence, set.variants, {}};
     for (const HeldOutMethod& method : kMethods) {
       const std::vector<HeldOutEstimate> estimates = estimateHeldOut(request, method);
       ASSERT_EQ(estimates.size(), set.variants.size() * set.x.size());
@@ -109,7 +109,7 @@ TEST(HeldOutEstimator, HeldOutPositionsUseEveryPoint) {
   const PointSet training(7, 50);
   const PointSet held(8, 21);
   HeldOutRequest request{training.x, training.y, training.z, held.x, held.y, false, training.coincidence,
-                         training.variants};
+                         training.variants, {}};
   for (const HeldOutMethod& method : kMethods) {
     const std::vector<HeldOutEstimate> estimates = estimateHeldOut(request, method);
     for (std::size_t v = 0; v < training.variants.size(); ++v) {
@@ -140,7 +140,7 @@ TEST(HeldOutEstimator, ErrorsAndHugeCoordinatesAreTheOneNodeLoops) {
   };
   const std::vector<EstimatorVariant> variants{{1e38f, false}, {1e38f, true}, {4, false}};
   for (const Case& c : cases) {
-    HeldOutRequest request{c.x, c.y, c.z, c.x, c.y, true, c.coincidence, variants};
+    HeldOutRequest request{c.x, c.y, c.z, c.x, c.y, true, c.coincidence, variants, {}};
     for (const HeldOutMethod& method : kMethods) {
       const std::vector<HeldOutEstimate> estimates = estimateHeldOut(request, method);
       EXPECT_EQ(estimates[0].errorCode, c.error) << c.name;
@@ -148,6 +148,56 @@ TEST(HeldOutEstimator, ErrorsAndHugeCoordinatesAreTheOneNodeLoops) {
         for (std::size_t i = 0; i < c.x.size(); ++i) {
           expectSame(bruteForce(c.x, c.y, c.z, i, c.x[i], c.y[i], c.coincidence, variants[v]),
                      estimates[v * c.x.size() + i], c.name + " variant " + std::to_string(v));
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kartovan
+
+namespace kartovan {
+namespace {
+
+// With search options an estimate is the neighbour search's over the other
+// points: the nearest ones, the minimum counts and the sectors apply as
+// they do to a node, from an index where the radius allows one or not.
+TEST(HeldOutEstimator, SearchOptionsChooseAmongTheOtherPointsAsForANode) {
+  const PointSet set(21, 70);
+  const PointSearchOptions searches[] = {
+      {.maxPoints = 3, .minPoints = 0, .sectors = 0, .minPerSector = 0},
+      {.maxPoints = 0, .minPoints = 5, .sectors = 0, .minPerSector = 0},
+      {.maxPoints = 6, .minPoints = 0, .sectors = 4, .minPerSector = 1},
+      {.maxPoints = 0, .minPoints = 2, .sectors = 8, .minPerSector = 1},
+  };
+  const std::vector<EstimatorVariant> variants{{6.25f * 9, false}, {6.25f * 50, true}, {1e30f, false}};
+  for (const PointSearchOptions& search : searches) {
+    const HeldOutRequest request{set.x, set.y, set.z, set.x, set.y, true, set.coincidence, variants, search};
+    for (const HeldOutMethod& method : kMethods) {
+      const std::vector<HeldOutEstimate> estimates = estimateHeldOut(request, method);
+      for (std::size_t v = 0; v < variants.size(); ++v) {
+        for (std::size_t i = 0; i < set.x.size(); ++i) {
+          std::vector<Real> ox, oy, oz;
+          for (std::size_t j = 0; j < set.x.size(); ++j) {
+            if (j == i) continue;
+            ox.push_back(set.x[j]);
+            oy.push_back(set.y[j]);
+            oz.push_back(set.z[j]);
+          }
+          const InverseDistanceInput others{ox, oy, oz, variants[v].squaredSearchRadius, set.coincidence,
+                                            variants[v].weightByDistance};
+          NeighbourSearch alone(others, search);
+          HeldOutEstimate expected;
+          try {
+            expected = {alone.estimate(set.x[i], set.y[i])};
+          } catch (const ProgramError& error) {
+            expected = {NodeRecord{kUndefinedNodeValue, 0}, error.code()};
+          }
+          expectSame(expected, estimates[v * set.x.size() + i],
+                     "search " + std::to_string(search.maxPoints) + "/" + std::to_string(search.minPoints) + "/" +
+                         std::to_string(search.sectors) + " variant " + std::to_string(v) + " point " +
+                         std::to_string(i));
         }
       }
     }

@@ -18,6 +18,7 @@
 #include "tools/grid_command.h"
 #include "tools/option_answers.h"
 #include "tools/output_options.h"
+#include "tools/point_selection_options.h"
 #include "tools/tool_devices.h"
 #include "tools/tool_errors.h"
 #include "tools/typed_number.h"
@@ -46,6 +47,7 @@ const std::vector<OptionSpec>& validateOptions() {
   static const std::vector<OptionSpec> options = [] {
     std::vector<OptionSpec> all(std::begin(kValidateOwnOptions), std::end(kValidateOwnOptions));
     for (const OptionSpec& option : gridAnswerOptions()) all.push_back(option);
+    for (const OptionSpec& option : kPointSearchOptions) all.push_back(option);
     return all;
   }();
   return options;
@@ -60,7 +62,9 @@ constexpr std::string_view kValidateDetails =
     "gives per estimator the points estimated, those with no point within the\n"
     "radius (none), the bias (mean residual), the mean absolute error, the root\n"
     "mean square, and the largest |residual| and where it lies; with several\n"
-    "powers or radii, one row per combination, the best by RMS marked.\n"
+    "powers or radii, one row per combination, the best by RMS marked. The\n"
+    "search options (--max-points, --min-points, --sectors, --min-per-sector)\n"
+    "choose among the other points as they do for a node.\n"
     "\n"
     "--folds K holds out whole folds: the plane is cut into squares of side\n"
     "--fold-block from the lowest X and Y of the points, the squares that hold\n"
@@ -164,7 +168,7 @@ struct Points {
 };
 
 Points acceptedPoints(const ProgramState& state) {
-  const auto n = static_cast<std::size_t>(std::max<int>(0, state.acceptedCount));
+  const std::size_t n = acceptedPointCount(state);
   return {std::span<const Real>(state.x).subspan(1, n), std::span<const Real>(state.y).subspan(1, n),
           std::span<const Real>(state.z).subspan(1, n)};
 }
@@ -197,7 +201,7 @@ std::vector<HeldOutEstimate> heldOutEstimates(const Points& points, const Progra
                                               const std::vector<EstimatorVariant>& variants,
                                               const ValidateChoices& c) {
   HeldOutRequest request{points.x, points.y, points.z, points.x, points.y, true, state.grid.coincidenceDistanceSquared,
-                         variants};
+                         variants, state.pointSearch};
   if (c.folds == 0) return estimateHeldOut(request);
 
   const std::size_t n = points.x.size();
@@ -221,7 +225,7 @@ std::vector<HeldOutEstimate> heldOutEstimates(const Points& points, const Progra
         tz.push_back(points.z[i]);
       }
     }
-    request = HeldOutRequest{tx, ty, tz, px, py, false, state.grid.coincidenceDistanceSquared, variants};
+    request = HeldOutRequest{tx, ty, tz, px, py, false, state.grid.coincidenceDistanceSquared, variants, state.pointSearch};
     const std::vector<HeldOutEstimate> estimates = estimateHeldOut(request);
     for (std::size_t v = 0; v < variants.size(); ++v) {
       for (std::size_t k = 0; k < held.size(); ++k) all[v * n + held[k]] = estimates[v * held.size() + k];

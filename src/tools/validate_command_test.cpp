@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -163,6 +164,44 @@ TEST(ValidateCommand, ResidualFileHoldsTheOneNodeLoopsEstimates) {
       EXPECT_GT(coincident, 0);
     }
   }
+}
+
+// The grid's search options choose among the other points as for a node:
+// with the nearest point alone, each estimate is the Z of the nearest other
+// point (the first of equals in acceptance order), or of a coincident one.
+TEST(ValidateCommand, SearchOptionsApplyToTheOtherPoints) {
+  ScratchDirectory dir;
+  const std::string points = dir.write("p.xyz", pointFile());
+  const Outcome outcome = run({"validate", points, "--radius", "3", "--max-points", "1", "-o", dir / "r.csv"});
+  ASSERT_EQ(outcome.status, kSucceeded) << outcome.err;
+  const GridState grid(points, {"--radius", "3"});
+  const ProgramState& s = grid.state();
+  const auto rows = csvRows(ScratchDirectory::contentOf(dir / "r.csv"));
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(s.acceptedCount));
+  int alone = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::optional<std::size_t> chosen;
+    Real best = 0;
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+      if (j == i) continue;
+      const Real dx = s.x[i + 1] - s.x[j + 1], dy = s.y[i + 1] - s.y[j + 1];
+      const Real d = dx * dx + dy * dy;
+      if (d > s.squaredSearchRadius) continue;
+      if (d < s.grid.coincidenceDistanceSquared) {
+        chosen = j;
+        break;
+      }
+      if (!chosen || d < best) chosen = j, best = d;
+    }
+    if (!chosen) {
+      ++alone;
+      EXPECT_EQ(rows[i].at("neighbours"), "0") << i;
+      continue;
+    }
+    EXPECT_EQ(rows[i].at("neighbours"), "1") << i;
+    EXPECT_EQ(static_cast<Real>(std::stod(rows[i].at("estimate"))), s.z[*chosen + 1]) << "point " << i + 1;
+  }
+  EXPECT_LT(alone, 10);  // most points are estimated
 }
 #endif
 

@@ -763,6 +763,12 @@ no_hidden_files() {
 # Memory rows cap the address space; a sanitizer build cannot start so.
 caps_memory=0
 (ulimit -v 300000 && exec "$TOOLS" --version >/dev/null 2>&1) && caps_memory=1
+# memory_row NAME: true when the row can cap the memory, else it is skipped.
+memory_row() {
+  ((caps_memory)) && return 0
+  skip_row "$1" "the companion does not start under an address-space limit"
+  return 1
+}
 grid_sample() { (cd "$dir" && "$TOOLS" grid pts.xyz -o "${1:-g.grd}" "${@:2}" 2>/dev/null) || fail "the sample does not grid"; }
 same_bytes() { cmp -s "$1" "$2"; }
 
@@ -866,10 +872,9 @@ done
 no_hidden_files
 end_row
 
-if ((has_gdal && !caps_memory)); then
-  skip_row "companion: a header asking for more nodes than the file holds" "the companion does not start under an address-space limit"
-elif ((has_gdal)); then
-  begin "companion: a header asking for more nodes than the file holds is refused before they are held"
+name="companion: a header asking for more nodes than the file holds is refused before they are held"
+if ((has_gdal)) && memory_row "$name"; then
+  begin "$name"
   printf '""\r\n.2,6.3,0,6.2,690,960,1.016667,0,0,0,0,0,0,32767,0,32767,1,2,4.34885,0,10,8\r\n\032' > "$dir/huge.grd"
   for command in "export huge.grd -o h.tif" "contours huge.grd -o h.geojson"; do
     read -ra words <<< "$command"
@@ -975,10 +980,9 @@ if ((has_gdal)); then
 fi
 end_row
 
-if ((has_cairo && !caps_memory)); then
-  skip_row "companion: preview holds one sheet" "the companion does not start under an address-space limit"
-elif ((has_cairo)); then
-  begin "companion: preview holds one sheet, not the stream"
+name="companion: preview holds one sheet, not the stream"
+if ((has_cairo)) && memory_row "$name"; then
+  begin "$name"
   # 3 MB of printer lines: held whole, their characters took some 200 MB.
   awk 'BEGIN { line = sprintf("%79s", "") "x\r"; for (i = 0; i < 40000; i++) print line }' > "$dir/spaces.prn"
   (cd "$dir" && ulimit -v 300000 && exec "$TOOLS" preview spaces.prn -o spaces.pdf 2>errors)
