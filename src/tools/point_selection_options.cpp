@@ -4,7 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include <unistd.h>
+
 #include "dialogue/program_state.h"
+#include "platform/tick_progress.h"
 #include "tools/option_answers.h"
 #include "tools/tool_errors.h"
 
@@ -81,7 +84,10 @@ std::optional<std::size_t> loadingPointLimit(const PointSelectionAnswers& answer
 
 std::optional<std::size_t> reduceAcceptedPoints(ProgramState& state, const PointSelectionAnswers& answers) {
   if (!answers.block) return std::nullopt;
-  reduceToBlocks(state, answers.block->statistic, answers.block->size);
+  // Ticks on a terminal from a million points, which take a noticeable time.
+  TickProgress ticks = acceptedPointCount(state) >= 1000000 ? TickProgress::onTerminal(STDERR_FILENO) : TickProgress();
+  reduceToBlocks(state, answers.block->statistic, answers.block->size,
+                 [&ticks](double fraction) { ticks.update(fraction); });
   const std::size_t limit = answers.pointLimit.value_or(kMaxControlPoints);
   if (keepFirstPoints(state, limit)) return limit;
   return std::nullopt;
