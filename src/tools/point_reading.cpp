@@ -231,10 +231,15 @@ PointsRead readPoints(Session& session, const std::string& path, const PointRead
 
 std::string pointCountsLine(const ProgramState& state, const PointsRead& read) {
   const std::size_t pointsRead = readPointCount(state), accepted = acceptedPointCount(state);
-  const long outside = static_cast<long>(pointsRead) - static_cast<long>(accepted) - read.missing;
-  return "read " + std::to_string(pointsRead) + ", accepted " + std::to_string(accepted) +
-         ", header lines " + std::to_string(read.headerLines) + ", missing " + std::to_string(read.missing) +
-         ", outside the limits " + std::to_string(outside) + ", beyond the cap " + std::to_string(read.beyondCap);
+  const long merged = read.mergedInBlocks.value_or(0);
+  const long outside = static_cast<long>(pointsRead) - static_cast<long>(accepted) - read.missing - merged -
+                       read.beyondLimitAfterBlocks;
+  std::string line = "read " + std::to_string(pointsRead) + ", accepted " + std::to_string(accepted) +
+                     ", header lines " + std::to_string(read.headerLines) + ", missing " +
+                     std::to_string(read.missing) + ", outside the limits " + std::to_string(outside) +
+                     ", beyond the cap " + std::to_string(read.beyondCap + read.beyondLimitAfterBlocks);
+  if (read.mergedInBlocks) line += ", merged into blocks " + std::to_string(merged);
+  return line;
 }
 
 }  // namespace kartovan::tools
