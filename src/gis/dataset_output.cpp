@@ -138,6 +138,12 @@ const DriverCompanions kDriverCompanions[] = {
     {"MapInfo File", {".tab", ".dat", ".map", ".id", ".ind"}},
 };
 
+// The files SQLite keeps beside a database while it is open, by the
+// database's full name: a journal or write-ahead log left by the old
+// dataset would be read, or played, into the new one by the next reader.
+constexpr std::string_view kSqliteDrivers[] = {"GPKG", "SQLite"};
+constexpr std::string_view kSqliteCompanions[] = {"-journal", "-wal", "-shm"};
+
 // A file a driver records a dataset's own name in, where the temporary's
 // path is to become the destination's (an ENVI header's description).
 bool recordsDatasetName(const std::filesystem::path& file) { return file.extension() == ".hdr"; }
@@ -211,6 +217,18 @@ const std::string& DatasetOutput::pathFor(GDALDriverH driver) {
       for (const std::string_view extension : companions.extensions) refuseInputs(stem + std::string(extension), inputs_);
     }
     refuseInputs(target_ + ".aux.xml", inputs_);
+    if (std::find(std::begin(kSqliteDrivers), std::end(kSqliteDrivers), name) != std::end(kSqliteDrivers)) {
+      for (const std::string_view suffix : kSqliteCompanions) sqliteCompanions_.push_back(target_ + std::string(suffix));
+      for (const std::string& companion : sqliteCompanions_) refuseInputs(companion, inputs_);
+      // SQLite names its journal after the database: a name the journal's
+      // cannot have fails deep inside GDAL with a page of SQL.
+      const std::size_t longest = longestNameIn(folder_.string());
+      const std::size_t journal = std::filesystem::path(temporary_).filename().string().size() + 8;
+      if (journal > longest) {
+        throw GisError("cannot write " + destination_ + ": a database's name may have at most " +
+                       std::to_string(longest - 8) + " bytes here, for the journal SQLite writes beside it");
+      }
+    }
   }
   given_ = checkedWritePath(driver, temporary_);
   return given_;
@@ -277,6 +295,11 @@ void DatasetOutput::commit() {
   }
   // Nothing is moved or removed before every file is known to be no input.
   for (const std::string& target : targets) refuseInputs(target, inputs_);
+  // The old database's journal and log go with it.
+  for (const std::string& companion : sqliteCompanions_) {
+    struct stat status {};
+    if (::lstat(companion.c_str(), &status) == 0) stale.push_back(companion);
+  }
   for (const std::string& old : stale) refuseInputs(old, inputs_);
   std::vector<std::string> written;
   for (std::size_t k = 0; k < files.size(); ++k) {

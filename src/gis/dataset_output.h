@@ -63,6 +63,7 @@ class DatasetOutput {
   bool inPlace_;        // the destination exists and is not a regular file
   std::filesystem::path folder_;
   std::string temporary_;
+  std::vector<std::string> sqliteCompanions_;  // a database's journal and log beside the target
 };
 
 }  // namespace kartovan

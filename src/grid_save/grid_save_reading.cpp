@@ -49,9 +49,12 @@ int nextNonBlank(ByteSource& source, std::size_t& offset) {
   }
 }
 
+// Whether a number of the number grammar may begin with `c`.
+bool beginsNumber(int c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '&'; }
+
 // Before each field of a node record: the file must go on, and not with an
-// empty field (a blank line, a comma ending a line), which the dialogue's
-// reading takes as a 0.
+// empty field (a blank line, a comma ending a line) or a text (NaN, a
+// word), which the dialogue's reading takes as a 0.
 void checkFieldStart(ByteSource& source, long record) {
   std::size_t offset = 0;
   const int c = nextNonBlank(source, offset);
@@ -59,6 +62,9 @@ void checkFieldStart(ByteSource& source, long record) {
   if (c == '\r' || c == '\n') {
     throw GridSaveDamage("node record " + std::to_string(record) +
                          " has an empty field (a blank line, or a comma ending a line), which reads as 0");
+  }
+  if (!beginsNumber(c)) {
+    throw GridSaveDamage("node record " + std::to_string(record) + " has a field that is no number, which reads as 0");
   }
 }
 

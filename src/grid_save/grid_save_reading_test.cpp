@@ -60,6 +60,10 @@ TEST(GridSaveReading, EachDamageHasItsOwnMessage) {
   commaAtLineEnd.replace(commaAtLineEnd.find("3,3\r\n"), 5, "3,\r\n3\r\n");
   std::string longer = sound;
   longer.insert(longer.size() - 1, "5,5\r\n");
+  std::string textValue = sound;
+  textValue.replace(textValue.find("2,2\r\n"), 5, "NaN,2\r\n");
+  std::string textCount = sound;
+  textCount.replace(textCount.find("3,3\r\n"), 5, "3, x\r\n");
   const struct {
     std::string bytes;
     const char* message;
@@ -69,6 +73,8 @@ TEST(GridSaveReading, EachDamageHasItsOwnMessage) {
       {cut, "the grid-save file ends before its last node record"},
       {blankLine, "node record 2 has an empty field"},
       {commaAtLineEnd, "node record 3 has an empty field"},
+      {textValue, "node record 2 has a field that is no number"},
+      {textCount, "node record 3 has a field that is no number"},
       {longer, "the file goes on after the last node record of 2 rows and 2 columns"},
       {gridSaveText(1, 3, 1, {{1, 1}, {1, 1}, {1, 1}}), "fewer than 2 rows or columns"},
       {withHeaderField(sound, 17, "0"), "column skip factor 0 is not from 1 to its 2 columns"},

@@ -26,6 +26,18 @@ bool isRandomPart(std::string_view text) {
   return true;
 }
 
+// Whether the folder at `path` looks as a dataset folder of a killed run
+// does: made by mkdtemp (owner-only, mode 0700) and holding the files of
+// one dataset, no folder. A user's own ".kartovan-config" (say) is kept.
+bool isLeftoverDatasetFolder(const std::string& path, const struct stat& status) {
+  if ((status.st_mode & 07777) != 0700) return false;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(path, error), end; !error && entry != end; entry.increment(error)) {
+    if (!entry->is_regular_file(error) || entry->is_symlink(error)) return false;
+  }
+  return !error;
+}
+
 }  // namespace
 
 std::size_t longestNameIn(const std::string& folder) {
@@ -72,7 +84,8 @@ void removeLeftoverTemporaries(const std::string& folder, const std::string& nam
     std::error_code ignored;
     if (S_ISREG(status.st_mode) && !entryName.starts_with(kDatasetFolderPrefix)) {
       ::unlink(path.c_str());
-    } else if (S_ISDIR(status.st_mode) && entryName.starts_with(kDatasetFolderPrefix)) {
+    } else if (S_ISDIR(status.st_mode) && entryName.starts_with(kDatasetFolderPrefix) &&
+               isLeftoverDatasetFolder(path, status)) {
       std::filesystem::remove_all(path, ignored);
     }
   }

@@ -30,7 +30,9 @@ inline constexpr long kLeftoverAgeSeconds = 24L * 60 * 60;
 
 // Removes from `folder` the temporaries of `name` (and dataset folders)
 // that this user owns and that were last changed more than a day ago: what
-// a run killed before it could clean up left there. Failures are ignored.
+// a run killed before it could clean up left there. A dataset folder goes
+// only when it is as mkdtemp made it (mode 0700) and holds files alone.
+// Failures are ignored.
 void removeLeftoverTemporaries(const std::string& folder, const std::string& name);
 
 }  // namespace kartovan

@@ -71,14 +71,24 @@ TEST(TemporaryNames, LeftoversOlderThanADayGoAndNothingElse) {
   const std::string otherOutput = makeTemporary(dir / "", "other.grd");
   const std::string notOurs = dir.write(".grid.no-ours.grd", "x");
   const std::string oldFolder = dir / ".kartovan-Ab12Cd";
-  std::filesystem::create_directory(oldFolder);
+  ASSERT_EQ(::mkdir(oldFolder.c_str(), 0700), 0);
   dir.write(".kartovan-Ab12Cd/grid.shp", "x");
-  for (const std::string& path : {old, otherOutput, notOurs, oldFolder}) makeOld(path);
+  // Folders of the same name pattern that a run did not make: one anyone
+  // may read (a user's own), one holding a folder.
+  const std::string usersFolder = dir / ".kartovan-config";
+  ASSERT_EQ(::mkdir(usersFolder.c_str(), 0755), 0);
+  dir.write(".kartovan-config/settings", "x");
+  const std::string nestedFolder = dir / ".kartovan-Ef34Gh";
+  ASSERT_EQ(::mkdir(nestedFolder.c_str(), 0700), 0);
+  std::filesystem::create_directory(nestedFolder + "/inner");
+  for (const std::string& path : {old, otherOutput, notOurs, oldFolder, usersFolder, nestedFolder}) makeOld(path);
 
   removeLeftoverTemporaries(dir / "", "grid.grd");
   EXPECT_FALSE(std::filesystem::exists(old));
   EXPECT_FALSE(std::filesystem::exists(oldFolder));
-  for (const std::string& kept : {recent, otherOutput, notOurs}) EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+  for (const std::string& kept : {recent, otherOutput, notOurs, usersFolder + "/settings", nestedFolder + "/inner"}) {
+    EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+  }
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ struct ResidualColumns {
   std::span<const int> neighbours;
 };
 void checkResidualOutput(const ParsedOptions& options, const std::string& destination);
+// No file it writes (a Shapefile's .dbf) may be one of `inputs`.
 void writeResidualOutput(const ParsedOptions& options, const std::string& destination, const ResidualColumns& columns,
-                         const GridSaveHeader& header, const std::string& pointsSystem);
+                         const GridSaveHeader& header, const std::string& pointsSystem,
+                         const std::vector<std::string>& inputs);
 
 }  // namespace kartovan::tools

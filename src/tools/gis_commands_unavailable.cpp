@@ -37,7 +37,7 @@ void checkResidualOutput(const ParsedOptions&, const std::string& destination) {
 }
 
 void writeResidualOutput(const ParsedOptions& options, const std::string& destination, const ResidualColumns&,
-                         const GridSaveHeader&, const std::string&) {
+                         const GridSaveHeader&, const std::string&, const std::vector<std::string>&) {
   checkResidualOutput(options, destination);
 }
 

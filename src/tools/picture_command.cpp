@@ -335,8 +335,13 @@ ClassRaster classRasterOf(GridSample& sample, const PictureClasses& classes) {
 void runPicture(const ParsedOptions& options, CommandContext& context) {
   const std::string& grid = options.operands[0];
   const std::optional<std::string> pointsFile = options.value("--points");
-  const std::string output =
-      outputPathFor(options, grid, context, pointsFile ? std::vector<std::string>{*pointsFile} : std::vector<std::string>{});
+  // The grid's CRS file and every file of the points are read too.
+  std::vector<std::string> otherInputs{crsFilePathFor(grid)};
+  if (pointsFile) {
+    const std::vector<std::string> files = pointSourceFiles(options, *pointsFile);
+    otherInputs.insert(otherInputs.end(), files.begin(), files.end());
+  }
+  const std::string output = outputPathFor(options, grid, context, otherInputs);
   const DocumentFormat format =
       pictureFormatOf(output, {DocumentFormat::kPng, DocumentFormat::kSvg, DocumentFormat::kPdf});
   const double dpi = dotsPerInchOf(options);

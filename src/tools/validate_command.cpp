@@ -113,6 +113,7 @@ struct ValidateChoices {
   std::uint32_t seed = 1;
   bool fit = false;
   std::optional<std::string> output;
+  std::vector<std::string> inputs;  // the files read, which no file of the output may be
 };
 
 ValidateChoices readChoices(const ParsedOptions& options, const std::string& points, CommandContext& context) {
@@ -155,7 +156,8 @@ ValidateChoices readChoices(const ParsedOptions& options, const std::string& poi
   }
   c.fit = options.has("--fit");
   if (options.has("--output")) {
-    c.output = outputPathFor(options, points, context);
+    c.output = outputPathFor(options, points, context, pointSourceFiles(options, points));
+    c.inputs = context.inputPaths;
     checkResidualOutput(options, *c.output);
   } else if (options.has("--driver") || options.has("--crs")) {
     throw UsageError("--driver and --crs belong to -o");
@@ -255,7 +257,7 @@ void writeResiduals(const ParsedOptions& options, const ValidateChoices& c, cons
                     const PointEstimates& estimates, const ProgramState& state, const PointsRead& read) {
   if (!c.output) return;
   writeResidualOutput(options, *c.output, {points.x, points.y, points.z, estimates.estimate, estimates.neighbours},
-                      gridSaveHeaderFor(state), read.coordinateSystem);
+                      gridSaveHeaderFor(state), read.coordinateSystem, c.inputs);
 }
 
 void validateInverseDistance(const ParsedOptions& options, const ValidateChoices& c, ProgramState& state,

@@ -780,9 +780,24 @@ cases=("r.png|picture g.grd -o r.png --points r.png"
        "c.dbf|contours c.dbf -o c.shp"
        "e.prj|contours e.prj -o e.shp --crs EPSG:32632"
        "f.hdr|export f.hdr -o f.bin --format ENVI"
-       "p.dbf|grid p.shp -o p.dbf")
+       "p.dbf|grid p.shp -o p.dbf"
+       "p.dbf|picture g.grd --points p.shp -o pl.png"
+       "q.grd.crs|picture q.grd -o ql.png"
+       "p.dbf|validate p.shp -o vl.gpkg"
+       "v.shx|validate v.shx -o v.shp"
+       "k.gpkg-wal|contours k.gpkg-wal -o k.gpkg")
 cp "$dir/pts.xyz" "$dir/r.png"
 ln -s pts.xyz "$dir/s.png"
+# Links from an output's name to a points file's table and to a grid's CRS file.
+ln -s p.dbf "$dir/pl.png"
+ln -s p.dbf "$dir/vl.gpkg"
+cp "$dir/g.grd" "$dir/q.grd"
+printf 'a grid CRS file\n' > "$dir/q.grd.crs"
+ln -s q.grd.crs "$dir/ql.png"
+# Points whose name is that of a Shapefile's index, a grid-save file named
+# as a GeoPackage's write-ahead log.
+cp "$dir/pts.xyz" "$dir/v.shx"
+cp "$dir/g.grd" "$dir/k.gpkg-wal"
 for name in c.dbf e.prj f.hdr; do cp "$dir/g.grd" "$dir/$name"; done
 if ((has_gdal)); then
   # A Shapefile of the points, whose .dbf the grid must not take.
@@ -794,7 +809,7 @@ for entry in "${cases[@]}"; do
   input=${entry%%|*}
   read -ra command <<< "${entry#*|}"
   [[ ${command[0]} == picture ]] && ((!has_cairo)) && continue
-  [[ ${command[0]} != picture ]] && ((!has_gdal)) && continue
+  [[ ${command[0]} != picture || ${command[*]} == *.shp* ]] && ((!has_gdal)) && continue
   [[ -f $dir/$input ]] || { fail "no fixture $input"; continue; }
   before=$(checksum "$dir/$input")
   tools "${command[@]}"
@@ -890,16 +905,17 @@ fi
 begin "companion: one message for one damage of a grid-save file"
 grid_sample
 # The damaged files: cut short, a blank line inside a record, skip factor
-# 0, an X-maximum beyond any map.
+# 0, an X-maximum beyond any map, a node value that is a word.
 head -c 20000 "$dir/g.grd" > "$dir/cut.grd"
 awk -v RS='\r\n' -v ORS='\r\n' 'NR == 40 { split($0, f, ","); print f[1]; print ""; print f[2]; next } { print }' \
   "$dir/g.grd" | head -c -2 > "$dir/blank.grd"
 awk -v RS='\r\n' -v ORS='\r\n' -F, -v OFS=, 'NR == 2 { $17 = 0 } { print }' "$dir/g.grd" | head -c -2 > "$dir/skip0.grd"
 awk -v RS='\r\n' -v ORS='\r\n' -F, -v OFS=, 'NR == 2 { $2 = "1E+38" } { print }' "$dir/g.grd" | head -c -2 > "$dir/wide.grd"
+awk -v RS='\r\n' -v ORS='\r\n' -F, -v OFS=, 'NR == 40 { $1 = "NaN" } { print }' "$dir/g.grd" | head -c -2 > "$dir/text.grd"
 commands=()
 ((has_gdal)) && commands+=("export -o x.tif" "contours -o x.geojson")
 ((has_cairo)) && commands+=("picture -o x.png")
-for damaged in cut blank skip0 wide; do
+for damaged in cut blank skip0 wide text; do
   messages=()
   for command in "${commands[@]}"; do
     read -ra words <<< "$command"
@@ -952,6 +968,14 @@ if ((has_gdal)); then
   expect_status 0
   tools contours "$long.grd" -o "$long.shp"
   expect_status 0
+  # A GeoPackage's journal takes 8 bytes more than its name: the longest
+  # name works, one byte more is refused in one line.
+  tools contours "$long.grd" -o "${long:0:242}.gpkg"
+  expect_status 0
+  tools contours "$long.grd" -o "${long:0:243}.gpkg"
+  expect_status 1
+  expect_error_text "at most 247 bytes here, for the journal SQLite writes beside it"
+  [[ $(wc -l < "$dir/errors") == 1 ]] || fail "not one line: $(head -c 300 "$dir/errors")"
 fi
 no_hidden_files
 end_row
@@ -967,9 +991,12 @@ end_row
 begin "companion: hidden temporaries of killed runs older than a day go, and only those"
 grid_sample
 touch "$dir/.g.Ab12Cd.grd" "$dir/.g.Ef34Gh.grd" "$dir/.g.no-ours.grd" "$dir/.h.Ij56Kl.grd"
-mkdir "$dir/.kartovan-Mn78Op"
+mkdir -m 700 "$dir/.kartovan-Mn78Op"
+mkdir "$dir/.kartovan-config"
+touch "$dir/.kartovan-config/settings"
 touch "$dir/.kartovan-Mn78Op/g.shp"
-touch -d '2 days ago' "$dir/.g.Ab12Cd.grd" "$dir/.g.no-ours.grd" "$dir/.h.Ij56Kl.grd" "$dir/.kartovan-Mn78Op"
+touch -d '2 days ago' "$dir/.g.Ab12Cd.grd" "$dir/.g.no-ours.grd" "$dir/.h.Ij56Kl.grd" "$dir/.kartovan-Mn78Op" \
+  "$dir/.kartovan-config"
 grid_sample
 [[ -e $dir/.g.Ab12Cd.grd ]] && fail "a leftover temporary of g.grd stayed"
 [[ -e $dir/.g.Ef34Gh.grd ]] || fail "a temporary of today went"
@@ -977,6 +1004,7 @@ grid_sample
 if ((has_gdal)); then
   tools contours g.grd -o g.shp
   [[ -e $dir/.kartovan-Mn78Op ]] && fail "a leftover dataset folder stayed"
+  [[ -e $dir/.kartovan-config/settings ]] || fail "a folder the user made, of the same name pattern, went"
 fi
 end_row
 

@@ -137,6 +137,17 @@ cities=$SOURCE/examples/us_cities_lat_lon_pop_1005.txt
 run grid cities.txt -o cities.grd --limits 25 -125 50 -65 --projection utm --central-meridian -99
 [[ $(tail -1 <<< "$errors") == "kartovan-tools grid: cities.txt: read 1005, accepted 1000, header lines 1, missing 1, outside the limits 4, beyond the cap 1" ]] ||
   fail "the summary of the cities: $errors"
+# Points --block merges are counted as merged, not as outside the limits;
+# its point limit counts those past it as beyond the cap.
+summaries=("--block mean 1|read 52, accepted 36, header lines 0, missing 0, outside the limits 0, beyond the cap 0, merged into blocks 16"
+           "--block median 1 --limits 0 0 3 3|read 52, accepted 6, header lines 0, missing 0, outside the limits 41, beyond the cap 0, merged into blocks 5"
+           "--block mean 0.3 --point-limit 10|read 52, accepted 10, header lines 0, missing 0, outside the limits 0, beyond the cap 42, merged into blocks 0")
+for entry in "${summaries[@]}"; do
+  read -ra words <<< "${entry%%|*}"
+  run grid points.xyz -o blocks.grd "${words[@]}"
+  [[ $(grep -v 'only first' <<< "$errors") == "kartovan-tools grid: points.xyz: ${entry#*|}" ]] ||
+    fail "the summary with ${entry%%|*}: $errors"
+done
 script -qec "$TOOLS grid points.xyz -o shown.grd" /dev/null > typescript
 grep -qaF "Row 49  of 49 done--time now is" typescript || fail "no progress line on a terminal"
 cmp -s shown.grd good.grd || fail "the grid with the progress line differs"

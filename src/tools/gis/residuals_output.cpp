@@ -15,14 +15,15 @@ void checkResidualOutput(const ParsedOptions& options, const std::string& destin
 }
 
 void writeResidualOutput(const ParsedOptions& options, const std::string& destination, const ResidualColumns& columns,
-                         const GridSaveHeader& header, const std::string& pointsSystem) {
+                         const GridSaveHeader& header, const std::string& pointsSystem,
+                         const std::vector<std::string>& inputs) {
   std::vector<ResidualPoint> points;
   for (std::size_t i = 0; i < columns.x.size(); ++i) {
     points.push_back({columns.x[i], columns.y[i], columns.z[i], columns.estimates[i], columns.neighbours[i]});
   }
   std::string system = coordinateSystemOption(options);
   if (system.empty()) system = pointsSystem;
-  const GisOutput output{destination, options.value("--driver").value_or(""), system};
+  const GisOutput output{destination, options.value("--driver").value_or(""), system, std::nullopt, inputs};
   runGisWork(destination, [&] { writeResidualPoints(points, header, output); });
 }
 
