@@ -1,5 +1,8 @@
 #include "tools/contour_levels_of_grid.h"
 
+#include <functional>
+#include <memory>
+
 #include "contouring/contouring_sequence.h"
 #include "contouring/grid_scan.h"
 #include "dialogue/error_recovery.h"
@@ -26,23 +29,57 @@ void readGridAndLevels(Session& session, const std::string& grid) {
   }
 }
 
-std::optional<std::string> gridSaveDamage(const std::string& grid) {
+namespace {
+
+// The one reading of `grid`, with the file's size for the header's check.
+void readGridSaveFileChecked(const std::string& grid, const std::function<void(const GridSaveTitleAndHeader&)>& header,
+                             const NodeRecordVisitor& node) {
   PosixFileSystem files;
   const std::unique_ptr<InputFile> file = files.openForReading(grid);
   const std::optional<FileVersion> version = file->version();
+  // The version holds device, inode, size, ...: the third is the size.
+  readGridSave(*file, version ? std::optional<std::uint64_t>((*version)[2]) : std::nullopt, header, node);
+  file->close();
+}
+
+// Ends a reading once the header has passed its checks.
+struct HeaderRead {
+  GridSaveTitleAndHeader saved;
+};
+
+}  // namespace
+
+std::optional<std::string> gridSaveDamage(const std::string& grid) {
   try {
-    // The version holds device, inode, size, ...: the third is the size.
-    readGridSave(*file, version ? std::optional<std::uint64_t>((*version)[2]) : std::nullopt,
-                 [](const GridSaveTitleAndHeader&) {}, [](int, int, const NodeRecord&) {});
+    readGridSaveFileChecked(grid, [](const GridSaveTitleAndHeader&) {}, [](int, int, const NodeRecord&) {});
   } catch (const GridSaveDamage& damage) {
     return damage.what();
   }
-  file->close();
   return std::nullopt;
 }
 
 void refuseDamagedGridSave(const std::string& grid) {
   if (const std::optional<std::string> damage = gridSaveDamage(grid)) throw RunFailure(grid + ": " + *damage);
+}
+
+GridSaveTitleAndHeader checkedGridSaveHeader(const std::string& grid) {
+  try {
+    readGridSaveFileChecked(
+        grid, [](const GridSaveTitleAndHeader& saved) { throw HeaderRead{saved}; }, [](int, int, const NodeRecord&) {});
+  } catch (const HeaderRead& read) {
+    return read.saved;
+  } catch (const GridSaveDamage& damage) {
+    throw RunFailure(grid + ": " + damage.what());
+  }
+  throw RunFailure(grid + ": the grid-save file has no header");
+}
+
+void readCheckedGridSave(const std::string& grid, const NodeRecordVisitor& node) {
+  try {
+    readGridSaveFileChecked(grid, [](const GridSaveTitleAndHeader&) {}, node);
+  } catch (const GridSaveDamage& damage) {
+    throw RunFailure(grid + ": " + damage.what());
+  }
 }
 
 }  // namespace kartovan::tools

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "grid_save/grid_save_reading.h"
+
 namespace kartovan {
 class Session;
 }
@@ -24,5 +26,13 @@ std::optional<std::string> gridSaveDamage(const std::string& grid);
 
 // A RunFailure "GRID: damage" when gridSaveDamage finds any.
 void refuseDamagedGridSave(const std::string& grid);
+
+// The same reading stopped after the header: the header once it has
+// passed the checks, or a RunFailure "GRID: damage".
+GridSaveTitleAndHeader checkedGridSaveHeader(const std::string& grid);
+
+// The same reading with every node record given to `node`, in file order;
+// a RunFailure "GRID: damage" when the file is damaged.
+void readCheckedGridSave(const std::string& grid, const NodeRecordVisitor& node);
 
 }  // namespace kartovan::tools

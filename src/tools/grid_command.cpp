@@ -89,7 +89,8 @@ constexpr std::string_view kGridDetails =
     "\n"
     "A summary line on standard error counts the points read, accepted, the\n"
     "header lines passed, and those missing a value, outside the limits or beyond\n"
-    "the 1000-point cap; --quiet leaves it out.\n"
+    "the point limit, and with --block those merged into another's block point;\n"
+    "--quiet leaves it out.\n"
     "\n"
     "Past 1000 points (--point-limit), the radius search uses an index of the\n"
     "points and gives the same bytes as looking at every point. --block reduces\n"
@@ -246,13 +247,12 @@ PointsRead inputControlPoints(Session& session, const GridAnswers& answers, cons
     state.centralMeridian = answers.centralMeridian;
     projectControlPoints(session);
   }
-  std::size_t merged = 0;
-  const std::size_t beforeBlocks = acceptedPointCount(state);
-  if (const auto dropped = reduceAcceptedPoints(state, answers.selection, merged)) tooMany(dropped);
+  const BlockReduction reduction = reduceAcceptedPoints(state, answers.selection);
   if (answers.selection.block) {
-    read.mergedInBlocks = static_cast<long>(merged);
-    read.beyondCap += static_cast<long>(beforeBlocks - merged - acceptedPointCount(state));
+    read.mergedInBlocks = static_cast<long>(reduction.merged);
+    read.beyondLimitAfterBlocks = static_cast<long>(reduction.beyondLimit);
   }
+  if (reduction.limit) tooMany(reduction.limit);
   if (read.inDegrees) {
     *context.err << context.warningPrefix << pointsPath
                  << ": the points are longitude and latitude, gridded as they are: distances, the search radius"
@@ -294,7 +294,13 @@ void chooseGeometryAndAlgorithm(Session& session, const GridAnswers& answers) {
 
 void runGrid(const ParsedOptions& options, CommandContext& context) {
   const std::string& points = options.operands[0];
-  const std::string output = outputPathFor(options, points, context, pointSourceFiles(options, points));
+  const std::string output = outputPathFor(options, points, context);
+  if (pointReadingFor(options, points).source.throughGdal) {
+    // The source's other files (a Shapefile's .dbf) are inputs too.
+    const std::vector<std::string> files = gisSourceFiles(points);
+    context.inputPaths.insert(context.inputPaths.end(), files.begin(), files.end());
+    refuseOutputOverInputs(output, context);
+  }
   // The grid's CRS file is written, or removed, beside it.
   refuseOutputOverInputs(crsFilePathFor(output), context);
   ToolRun run(context.stderrIsTerminal);

@@ -355,8 +355,11 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
     }
   }
 
-  // Refused as export and contours refuse it, with the same words.
-  refuseDamagedGridSave(grid);
+  // Refused as export and contours refuse it, with the same words: the
+  // header before anything else is read, every record in the one pass
+  // that samples them; a trend surface's nodes, scanned first for their Z
+  // range, before that scan.
+  if (scansNodeValues(checkedGridSaveHeader(grid).header.algorithmNumber)) refuseDamagedGridSave(grid);
   ToolRun run(false);
   Session& session = run.session;
   ContouringState& c = session.state.contouring;
@@ -383,13 +386,11 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
 
   GridSample sample;
   {
-    const std::unique_ptr<InputFile> file = session.devices.fileSystem.openForReading(grid);
-    FieldReader reader(*file);
-    readGridSaveHeader(reader);
     const bool mapCells = !flat && request.levels.empty() && request.interval == 0 && request.quantiles == 0;
     const bool lines = !options.has("--no-lines") && !flat;
-    sample = sampleGrid(reader, h, pixels.width, pixels.height, mapCells ? &c.levels : nullptr, !mapCells || lines);
-    file->close();
+    GridSampler sampler(h, pixels.width, pixels.height, mapCells ? &c.levels : nullptr, !mapCells || lines);
+    readCheckedGridSave(grid, [&](int row, int index, const NodeRecord& record) { sampler.take(row, index, record); });
+    sample = sampler.finish();
   }
   const PictureClasses classes = pictureClasses(request, flat ? nullptr : &c.levels, sample.values, h.zMinimum, h.zMaximum);
   if (flat) {

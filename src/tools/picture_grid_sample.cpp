@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "contouring/map_cells.h"
-#include "fields/program_error.h"
 #include "grid_save/grid_save.h"
-#include "grid_save/node_record_reader.h"
 #include "grid_save/row_layout.h"
 
 namespace kartovan::tools {
@@ -43,55 +42,53 @@ void rowValues(std::vector<float>& values, const std::vector<MapNode>& nodes, co
 
 }  // namespace
 
-GridSample sampleGrid(FieldReader& reader, const GridSaveHeader& header, int width, int height,
-                      const ContourLevels* mapLevels, bool keepValues) {
-  const int columns = header.columns, rows = header.rows;
-  const int skip = std::max<Integer>(header.skipFactor, 1);
-  GridSample sample;
-  sample.width = std::clamp(width, 1, std::max(columns, 1));
-  sample.height = std::clamp(height, 1, std::max(rows, 1));
-  const std::vector<int> columnAt = sampledIndices(columns, sample.width);
-  const std::vector<int> rowAt = sampledIndices(rows, sample.height);
-  const std::size_t size = static_cast<std::size_t>(sample.width) * static_cast<std::size_t>(sample.height);
-  if (keepValues) sample.values.reserve(size);
-  if (mapLevels != nullptr) sample.mapClasses.reserve(size);
-  std::vector<MapNode> nodes(static_cast<std::size_t>(nodesOnColumns(columns, skip)));
-  std::vector<float> values(static_cast<std::size_t>(columns), kUndefinedNodeValue);
-  std::vector<int> cells;
-  const std::optional<SymbolPositions> positions =
-      mapLevels != nullptr ? std::optional<SymbolPositions>(SymbolPositions(*mapLevels)) : std::nullopt;
-  std::vector<int> computed;
-  for (long node = 0; node < steppedNodes(columns, skip); ++node) computed.push_back(static_cast<int>(node * skip));
-  if (hasFinalNode(columns, skip)) computed.push_back(columns - 1);
-  NodeRecordReader records(reader);
-  std::size_t nextSample = 0;
-  for (int row = 0; row < rows && nextSample < rowAt.size(); ++row) {
-    for (MapNode& node : nodes) {
-      if (reader.atEnd()) throw ProgramError(error_code::kInputPastEnd);
-      const NodeRecord record = records.read();
-      const int defined = record.count == 0 ? kUndefinedPosition : kLowestDefinedPosition;
-      node = MapNode{record.value, positions ? positions->ofValue(record.value, record.count) : defined};
-    }
-    if (rowAt[nextSample] != row) continue;
-    rowValues(values, nodes, computed);
-    if (positions) {
-      cells.clear();
-      appendRowCells(cells, nodes, columns, skip, *positions);
-      cells.resize(static_cast<std::size_t>(columns), kUndefinedPosition);
-    }
-    for (; nextSample < rowAt.size() && rowAt[nextSample] == row; ++nextSample) {
-      for (const int column : columnAt) {
-        if (keepValues) sample.values.push_back(values[static_cast<std::size_t>(column)]);
-        if (positions) {
-          const int position = cells[static_cast<std::size_t>(column)];
-          sample.mapClasses.push_back(position == kUndefinedPosition
-                                          ? 255
-                                          : static_cast<std::uint8_t>(std::min(position - kLowestDefinedPosition, 20)));
-        }
+GridSampler::GridSampler(const GridSaveHeader& header, int width, int height, const ContourLevels* mapLevels,
+                         bool keepValues)
+    : columns_(header.columns), skip_(std::max<Integer>(header.skipFactor, 1)), keepValues_(keepValues) {
+  sample_.width = std::clamp(width, 1, std::max(columns_, 1));
+  sample_.height = std::clamp(height, 1, std::max<int>(header.rows, 1));
+  columnAt_ = sampledIndices(columns_, sample_.width);
+  rowAt_ = sampledIndices(header.rows, sample_.height);
+  const std::size_t size = static_cast<std::size_t>(sample_.width) * static_cast<std::size_t>(sample_.height);
+  if (keepValues_) sample_.values.reserve(size);
+  if (mapLevels != nullptr) {
+    sample_.mapClasses.reserve(size);
+    positions_.emplace(*mapLevels);
+  }
+  nodes_.resize(static_cast<std::size_t>(nodesOnColumns(columns_, skip_)));
+  values_.assign(static_cast<std::size_t>(columns_), kUndefinedNodeValue);
+  for (long node = 0; node < steppedNodes(columns_, skip_); ++node) computed_.push_back(static_cast<int>(node * skip_));
+  if (hasFinalNode(columns_, skip_)) computed_.push_back(columns_ - 1);
+}
+
+void GridSampler::take(int row, int index, const NodeRecord& record) {
+  if (next_ >= rowAt_.size() || rowAt_[next_] != row) return;  // a row no pixel shows
+  const int defined = record.count == 0 ? kUndefinedPosition : kLowestDefinedPosition;
+  nodes_[static_cast<std::size_t>(index)] =
+      MapNode{record.value, positions_ ? positions_->ofValue(record.value, record.count) : defined};
+  if (static_cast<std::size_t>(index) + 1 == nodes_.size()) sampleRow(row);
+}
+
+void GridSampler::sampleRow(int row) {
+  rowValues(values_, nodes_, computed_);
+  if (positions_) {
+    cells_.clear();
+    appendRowCells(cells_, nodes_, columns_, skip_, *positions_);
+    cells_.resize(static_cast<std::size_t>(columns_), kUndefinedPosition);
+  }
+  for (; next_ < rowAt_.size() && rowAt_[next_] == row; ++next_) {
+    for (const int column : columnAt_) {
+      if (keepValues_) sample_.values.push_back(values_[static_cast<std::size_t>(column)]);
+      if (positions_) {
+        const int position = cells_[static_cast<std::size_t>(column)];
+        sample_.mapClasses.push_back(position == kUndefinedPosition
+                                         ? 255
+                                         : static_cast<std::uint8_t>(std::min(position - kLowestDefinedPosition, 20)));
       }
     }
   }
-  return sample;
 }
+
+GridSample GridSampler::finish() { return std::move(sample_); }
 
 }  // namespace kartovan::tools

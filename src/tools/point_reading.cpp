@@ -12,7 +12,6 @@
 #include "dialogue/run_control.h"
 #include "platform/tick_progress.h"
 #include "points/data_input.h"
-#include "tools/gis_commands.h"
 #include "tools/tool_errors.h"
 
 #ifdef KARTOVAN_WITH_GDAL
@@ -160,15 +159,6 @@ PointReading pointReadingFor(const ParsedOptions& options, const std::string& pa
   return reading;
 }
 
-std::vector<std::string> pointSourceFiles(const ParsedOptions& options, const std::string& path) {
-  std::vector<std::string> files{path};
-  if (pointReadingFor(options, path).source.throughGdal) {
-    const std::vector<std::string> more = gisSourceFiles(path);
-    files.insert(files.end(), more.begin(), more.end());
-  }
-  return files;
-}
-
 PointsRead readPoints(Session& session, const std::string& path, const PointReading& reading) {
   [[maybe_unused]] ProgramState& state = session.state;
 #ifdef KARTOVAN_WITH_GDAL
@@ -241,17 +231,14 @@ PointsRead readPoints(Session& session, const std::string& path, const PointRead
 
 std::string pointCountsLine(const ProgramState& state, const PointsRead& read) {
   const std::size_t pointsRead = readPointCount(state), accepted = acceptedPointCount(state);
-  // Points read and not accepted are missing or outside the limits, unless
-  // --block merged them or its point limit dropped them.
   const long merged = read.mergedInBlocks.value_or(0);
-  const long droppedRead = read.mergedInBlocks ? read.beyondCap : 0;
-  const long outside =
-      static_cast<long>(pointsRead) - static_cast<long>(accepted) - read.missing - merged - droppedRead;
+  const long outside = static_cast<long>(pointsRead) - static_cast<long>(accepted) - read.missing - merged -
+                       read.beyondLimitAfterBlocks;
   std::string line = "read " + std::to_string(pointsRead) + ", accepted " + std::to_string(accepted) +
                      ", header lines " + std::to_string(read.headerLines) + ", missing " +
                      std::to_string(read.missing) + ", outside the limits " + std::to_string(outside) +
-                     ", beyond the cap " + std::to_string(read.beyondCap);
-  if (read.mergedInBlocks) line += ", merged in blocks " + std::to_string(merged);
+                     ", beyond the cap " + std::to_string(read.beyondCap + read.beyondLimitAfterBlocks);
+  if (read.mergedInBlocks) line += ", merged into blocks " + std::to_string(merged);
   return line;
 }
 

@@ -61,18 +61,15 @@ struct PointReading {
 // not know, or one asked for in a kartovan-tools built without GDAL.
 PointReading pointReadingFor(const ParsedOptions& options, const std::string& path);
 
-// Every file the points at `path` are read from: the path and, for a GIS
-// source, the files GDAL lists with it (a Shapefile's .dbf, .shx, .prj),
-// which no output of the run may replace.
-std::vector<std::string> pointSourceFiles(const ParsedOptions& options, const std::string& path);
-
 struct PointsRead {
   LoadEnd end = LoadEnd::kEndOfData;
   int headerLines = 0;
   long missing = 0;    // read without a number for X, Y or Z
-  long beyondCap = 0;  // left unread once 1000 points were accepted (or past the limit after --block)
-  // Points --block took into the point of their block; unset without --block.
+  long beyondCap = 0;  // left unread once 1000 points were accepted
+  // With --block: accepted points merged into another's block point, and
+  // block points dropped past the point limit.
   std::optional<long> mergedInBlocks;
+  long beyondLimitAfterBlocks = 0;
   // The system the accepted points are in now, as WKT; empty when they have none.
   std::string coordinateSystem;
   bool inDegrees = false;  // that system is geographic

@@ -139,9 +139,9 @@ run grid cities.txt -o cities.grd --limits 25 -125 50 -65 --projection utm --cen
   fail "the summary of the cities: $errors"
 # Points --block merges are counted as merged, not as outside the limits;
 # its point limit counts those past it as beyond the cap.
-summaries=("--block mean 1|read 52, accepted 36, header lines 0, missing 0, outside the limits 0, beyond the cap 0, merged in blocks 16"
-           "--block median 1 --limits 0 0 3 3|read 52, accepted 6, header lines 0, missing 0, outside the limits 41, beyond the cap 0, merged in blocks 5"
-           "--block mean 0.3 --point-limit 10|read 52, accepted 10, header lines 0, missing 0, outside the limits 0, beyond the cap 42, merged in blocks 0")
+summaries=("--block mean 1|read 52, accepted 36, header lines 0, missing 0, outside the limits 0, beyond the cap 0, merged into blocks 16"
+           "--block median 1 --limits 0 0 3 3|read 52, accepted 6, header lines 0, missing 0, outside the limits 41, beyond the cap 0, merged into blocks 5"
+           "--block mean 0.3 --point-limit 10|read 52, accepted 10, header lines 0, missing 0, outside the limits 0, beyond the cap 42, merged into blocks 0")
 for entry in "${summaries[@]}"; do
   read -ra words <<< "${entry%%|*}"
   run grid points.xyz -o blocks.grd "${words[@]}"
