@@ -12,6 +12,7 @@
 #include "dialogue/run_control.h"
 #include "platform/tick_progress.h"
 #include "points/data_input.h"
+#include "tools/gis_commands.h"
 #include "tools/tool_errors.h"
 
 #ifdef KARTOVAN_WITH_GDAL
@@ -157,6 +158,15 @@ PointReading pointReadingFor(const ParsedOptions& options, const std::string& pa
   }
 #endif
   return reading;
+}
+
+std::vector<std::string> pointSourceFiles(const ParsedOptions& options, const std::string& path) {
+  std::vector<std::string> files{path};
+  if (pointReadingFor(options, path).source.throughGdal) {
+    const std::vector<std::string> more = gisSourceFiles(path);
+    files.insert(files.end(), more.begin(), more.end());
+  }
+  return files;
 }
 
 PointsRead readPoints(Session& session, const std::string& path, const PointReading& reading) {
