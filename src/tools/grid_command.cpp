@@ -294,13 +294,7 @@ void chooseGeometryAndAlgorithm(Session& session, const GridAnswers& answers) {
 
 void runGrid(const ParsedOptions& options, CommandContext& context) {
   const std::string& points = options.operands[0];
-  const std::string output = outputPathFor(options, points, context);
-  if (pointReadingFor(options, points).source.throughGdal) {
-    // The source's other files (a Shapefile's .dbf) are inputs too.
-    const std::vector<std::string> files = gisSourceFiles(points);
-    context.inputPaths.insert(context.inputPaths.end(), files.begin(), files.end());
-    refuseOutputOverInputs(output, context);
-  }
+  const std::string output = outputPathFor(options, points, context, pointSourceFiles(options, points));
   // The grid's CRS file is written, or removed, beside it.
   refuseOutputOverInputs(crsFilePathFor(output), context);
   ToolRun run(context.stderrIsTerminal);

@@ -12,6 +12,7 @@
 #include "dialogue/run_control.h"
 #include "platform/tick_progress.h"
 #include "points/data_input.h"
+#include "tools/gis_commands.h"
 #include "tools/tool_errors.h"
 
 #ifdef KARTOVAN_WITH_GDAL
@@ -227,6 +228,15 @@ PointsRead readPoints(Session& session, const std::string& path, const PointRead
   }
   return readControlPointFileCounting(session, path);
 #endif
+}
+
+std::vector<std::string> pointSourceFiles(const ParsedOptions& options, const std::string& path) {
+  std::vector<std::string> files{path};
+  if (pointReadingFor(options, path).source.throughGdal) {
+    const std::vector<std::string> more = gisSourceFiles(path);
+    files.insert(files.end(), more.begin(), more.end());
+  }
+  return files;
 }
 
 std::string pointCountsLine(const ProgramState& state, const PointsRead& read) {

@@ -61,6 +61,11 @@ struct PointReading {
 // not know, or one asked for in a kartovan-tools built without GDAL.
 PointReading pointReadingFor(const ParsedOptions& options, const std::string& path);
 
+// Every file the points at `path` are read from: the path and, for a GIS
+// source, the files GDAL lists with it (a Shapefile's .dbf, .shx, .prj),
+// which no output of the run may replace.
+std::vector<std::string> pointSourceFiles(const ParsedOptions& options, const std::string& path);
+
 struct PointsRead {
   LoadEnd end = LoadEnd::kEndOfData;
   int headerLines = 0;
