@@ -1,5 +1,6 @@
 #include "fields/significant_digits.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "fields/significant_integer.h"
 
 namespace kartovan {
 
@@ -65,7 +68,7 @@ int floorLog10OfPowerOfTwo(int e) { return (e * 78913) >> 18; }
 // double, and the scaling errs by a few ulps at most; when the fraction lies
 // too close to one half for that error to be ruled out, it gives up (false)
 // and the exact expansion decides.
-bool roundToSignificantInteger(float magnitude, int count, std::uint64_t& number, int& exponent) {
+bool roundToSignificantIntegerByScaling(float magnitude, int count, std::uint64_t& number, int& exponent) {
   if (count > kMaxFastCount) return false;
   const double value = magnitude;
   // value lies in [2^(b-1), 2^b): b from the float's exponent field, for a
@@ -96,6 +99,11 @@ bool roundToSignificantInteger(float magnitude, int count, std::uint64_t& number
   }
   exponent = decimal + 1;
   return true;
+}
+
+bool roundToSignificantInteger(float magnitude, int count, std::uint64_t& number, int& exponent) {
+  return roundToSignificantIntegerExactly(magnitude, count, number, exponent) ||
+         roundToSignificantIntegerByScaling(magnitude, count, number, exponent);
 }
 
 namespace {
