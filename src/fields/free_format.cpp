@@ -42,6 +42,11 @@ char* writeInteger(int value, char* out) {
     std::memcpy(out, digitPair(magnitude), 2);
     return out + 2;
   }
+  if (magnitude >= 1000 && magnitude < 10000) {  // every point of a thousand in reach
+    std::memcpy(out, digitPair(magnitude / 100), 2);
+    std::memcpy(out + 2, digitPair(magnitude % 100), 2);
+    return out + 4;
+  }
   const int count = digitCount(magnitude);
   writeDigits(magnitude, count, out);
   return out + count;

@@ -22,7 +22,7 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 constexpr int kMaxExactPower = 22;
 
 // Digit counts whose scaled values stay well inside double's exact integers.
-constexpr int kMaxFastCount = 15;
+constexpr int kMaxFastCount = significant_integer::kMaxCount;
 
 constexpr int kMaxExactFloatScale = 12;
 
@@ -57,9 +57,7 @@ inline double scaleByPowerOfTen(double value, int power, int& roundings) {
   return scaleByFarPowerOfTen(value, power, roundings);
 }
 
-// floor(log10(2^e)) for the binary exponents of floats and far beyond
-// (exact for |e| up to 2620).
-int floorLog10OfPowerOfTwo(int e) { return (e * 78913) >> 18; }
+using significant_integer::floorLog10OfPowerOfTwo;
 
 }  // namespace
 
