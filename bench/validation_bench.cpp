@@ -13,12 +13,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "gridding/held_out_estimator.h"
 #include "gridding/idw_row_estimator.h"
+#include "gridding/point_index.h"
 #include "gridding/processor_count.h"
 
 namespace kartovan {
@@ -61,15 +63,20 @@ double secondsOf(auto&& work) {
 }
 
 // Gridding's node computation: the lane kernels row by row, rows dealt to
-// `threads` threads.
-double gridSeconds(const Points& points, int nodes, Real squaredRadius, Real coincidence, std::size_t threads) {
+// `threads` threads; with `indexed`, over the index of the points grid
+// builds where it pays (cells of half the radius).
+double gridSeconds(const Points& points, int nodes, Real squaredRadius, Real coincidence, std::size_t threads,
+                   bool indexed = false) {
   const InverseDistanceInput input{points.x, points.y, points.z, squaredRadius, coincidence, false};
+  std::unique_ptr<PointIndex> index;
   const Real step = kExtent / static_cast<Real>(nodes - 1);
   std::vector<Real> rowX;
   for (Real x = 0; rowX.size() < static_cast<std::size_t>(nodes); x += step) rowX.push_back(x);
+  // The index is part of the gridding's time, as it is of leave-one-out's.
   return secondsOf([&] {
+    if (indexed) index = std::make_unique<PointIndex>(input.x, input.y, input.z, searchHalfSide(squaredRadius) / 2);
     const auto rows = [&](std::size_t thread) {
-      InverseDistanceRowEstimator estimator(input);
+      InverseDistanceRowEstimator estimator(input, fastestLaneKernel(), index.get());
       std::vector<NodeRecord> records(rowX.size());
       Real nodeY = kExtent;
       for (int row = 0; row < nodes; ++row, nodeY -= step) {
@@ -132,7 +139,8 @@ void BM_ThousandPoints(benchmark::State& state) {
 BENCHMARK(BM_ThousandPoints)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // "loo/grid": leave-one-out of 100000 points over gridding them onto
-// 300 x 300 nodes. Argument: threads (0: all).
+// 300 x 300 nodes, both through an index of the points. Argument: threads
+// (0: all).
 void BM_HundredThousandPoints(benchmark::State& state) {
   const Points points(100000);
   const std::size_t threads = threadsOf(state);
@@ -140,7 +148,7 @@ void BM_HundredThousandPoints(benchmark::State& state) {
   const EstimatorVariant one[] = {{kFiftyPointsSquaredRadius, false}};
   double grid = 0, loo = 0;
   for (auto _ : state) {
-    grid += gridSeconds(points, 300, kFiftyPointsSquaredRadius, coincidence, threads);
+    grid += gridSeconds(points, 300, kFiftyPointsSquaredRadius, coincidence, threads, true);
     loo += leaveOneOutSeconds(points, coincidence, one, threads);
   }
   const auto n = static_cast<double>(state.iterations());

@@ -1,6 +1,7 @@
 #include "gis/vector_points.h"
 
 #include <cpl_string.h>
+#include <cpl_vsi.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 #include <sys/stat.h>
@@ -126,6 +127,25 @@ bool separatedBySemicolons(GDALDatasetH dataset, const std::string& source) {
   return semicolon;
 }
 
+// The features of `layer` for its progress: GDAL's count when it has one
+// without reading the layer; for a CSV file, its size over the mean length
+// of the lines in its first 64 KiB, less the header; 0 when unknown.
+long featureCountForProgress(GDALDatasetH dataset, OGRLayerH layer, const std::string& source) {
+  if (OGR_L_TestCapability(layer, OLCFastFeatureCount)) return static_cast<long>(OGR_L_GetFeatureCount(layer, FALSE));
+  GDALDriverH driver = GDALGetDatasetDriver(dataset);
+  if (driver == nullptr || !EQUAL(GDALGetDriverShortName(driver), "CSV")) return 0;
+  VSIStatBufL stat;
+  if (VSIStatL(source.c_str(), &stat) != 0 || !VSI_ISREG(stat.st_mode)) return 0;
+  std::ifstream file(source, std::ios::binary);
+  std::string start(std::size_t{64} * 1024, '\0');
+  file.read(start.data(), static_cast<std::streamsize>(start.size()));
+  start.resize(static_cast<std::size_t>(file.gcount()));
+  const auto lines = std::count(start.begin(), start.end(), '\n');
+  if (lines < 2) return 0;
+  const double meanLine = static_cast<double>(start.size()) / static_cast<double>(lines);
+  return static_cast<long>(static_cast<double>(stat.st_size) / meanLine) - 1;
+}
+
 // A field's value: text by numberOfText, numbers rounded to single
 // precision; nothing when the field is unset or null.
 std::optional<Real> fieldValue(OGRFeatureH feature, int index, bool decimalComma) {
@@ -160,13 +180,17 @@ std::vector<OGRGeometryH> pointsOf(OGRGeometryH geometry, const std::string& sou
 class PointReader {
  public:
   PointReader(OGRLayerH layer, Coordinates coordinates, bool latitudeFirst, bool decimalComma, std::string source,
-              int label = -1)
+              int label = -1, const FeatureProgress& progress = {}, long featureCount = 0)
       : layer_(layer),
         coordinates_(coordinates),
         label_(label),
         latitudeFirst_(latitudeFirst),
         decimalComma_(decimalComma),
         source_(std::move(source)) {
+    if (featureCount > 0) {
+      progress_ = progress;
+      count_ = featureCount;
+    }
     OGR_L_ResetReading(layer_);
     fill();
   }
@@ -205,8 +229,13 @@ class PointReader {
   // empty geometry gives one missing point, as a row without a value).
   void fill() {
     Feature feature(OGR_L_GetNextFeature(layer_));
-    if (!feature) return;
+    if (!feature) {
+      if (progress_) progress_(features_, features_);
+      return;
+    }
     ++features_;
+    // The count may be an estimate: the reading is done only at the end.
+    if (progress_ && features_ % 4096 == 0) progress_(features_, std::max(count_, features_ + 1));
     OGRFeatureH f = static_cast<OGRFeatureH>(feature.get());
     const bool usesGeometry = coordinates_.x == Coordinates::kGeometry || coordinates_.z == Coordinates::kGeometry;
     std::vector<OGRGeometryH> points;
@@ -253,6 +282,8 @@ class PointReader {
   std::string lastLabel_;
   long features_ = 0;
   long missing_ = 0;
+  FeatureProgress progress_;  // empty unless the layer's count is known or estimated
+  long count_ = 0;
 };
 
 std::string layerNames(GDALDatasetH dataset) {
@@ -315,7 +346,8 @@ std::optional<Real> numberOfText(std::string_view text, bool decimalComma) {
   return number.value;
 }
 
-VectorPointsRead readVectorPoints(ProgramState& state, const std::string& source, const VectorPointFields& fields) {
+VectorPointsRead readVectorPoints(ProgramState& state, const std::string& source, const VectorPointFields& fields,
+                                  const FeatureProgress& progress) {
   QuietGdal quiet;
   const std::unique_ptr<void, DatasetCloser> dataset(
       GDALOpenEx(source.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr));
@@ -323,7 +355,8 @@ VectorPointsRead readVectorPoints(ProgramState& state, const std::string& source
   OGRLayerH layer = chosenLayer(dataset.get(), fields.layer, source);
   const int label = fields.label.empty() ? -1 : requiredField(OGR_L_GetLayerDefn(layer), fields.label, source);
   PointReader reader(layer, coordinatesOf(layer, fields, source), fields.latitudeFirst,
-                     separatedBySemicolons(dataset.get(), source), source, label);
+                     separatedBySemicolons(dataset.get(), source), source, label, progress,
+                     progress ? featureCountForProgress(dataset.get(), layer, source) : 0);
   VectorPointsRead read;
   read.coordinateSystem = wktOf(OGR_L_GetSpatialRef(layer));
   // A point read is accepted, or not, before the next is read; while one

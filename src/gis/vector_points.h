@@ -4,6 +4,7 @@
 // accepted points, the counts.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,7 +51,15 @@ struct VectorPointsRead {
 // source does not open, has no layer, has several and none is named (the
 // message lists them), names a field it lacks, or holds a geometry that is
 // not a point.
-VectorPointsRead readVectorPoints(ProgramState& state, const std::string& source, const VectorPointFields& fields);
+//
+// `progress`, when given, is called every few thousand features with the
+// features read and the layer's count (below it until the end, where both
+// are the features read), when GDAL knows that count without reading the
+// layer or, for a CSV file, as its size estimates it: the source is read
+// once.
+using FeatureProgress = std::function<void(long long read, long long count)>;
+VectorPointsRead readVectorPoints(ProgramState& state, const std::string& source, const VectorPointFields& fields,
+                                  const FeatureProgress& progress = {});
 LoadEnd loadVectorPoints(ProgramState& state, const std::string& source, const VectorPointFields& fields);
 
 // The value of a text field by the rule above; nothing when it is missing.

@@ -19,6 +19,10 @@ namespace kartovan {
 
 namespace {
 
+// Blocks along the Z-order curve that share one list of the points near
+// them.
+constexpr std::size_t kBlocksPerCandidateList = 8;
+
 // Below this many point-position-radius evaluations starting threads costs
 // more than it saves.
 constexpr double kWorkWorthThreads = 4e6;
@@ -67,6 +71,32 @@ std::vector<KernelPass> kernelPassesFor(std::span<const EstimatorVariant> varian
   return passes;
 }
 
+// The positions sorted along a Z-order curve over their bounding box, so
+// that consecutive ones lie close together.
+std::vector<std::size_t> spatialOrder(std::span<const Real> x, std::span<const Real> y) {
+  if (x.empty()) return {};
+  const auto [xLow, xHigh] = std::minmax_element(x.begin(), x.end());
+  const auto [yLow, yHigh] = std::minmax_element(y.begin(), y.end());
+  const auto cell = [](double value, double low, double high) -> std::uint32_t {
+    if (!(high > low)) return 0;
+    return static_cast<std::uint32_t>(std::clamp((value - low) / (high - low), 0.0, 1.0) * 65535.0);
+  };
+  // The curve's key above, the position below (fewer than 2^32 of them).
+  std::vector<std::uint64_t> keyed;
+  keyed.reserve(x.size());
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    const std::uint32_t cx = cell(x[k], *xLow, *xHigh), cy = cell(y[k], *yLow, *yHigh);
+    std::uint64_t key = 0;
+    for (int bit = 15; bit >= 0; --bit) key = (key << 2) | (((cy >> bit) & 1u) << 1) | ((cx >> bit) & 1u);
+    keyed.push_back(key << 32 | k);
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::size_t> order;
+  order.reserve(keyed.size());
+  for (const std::uint64_t entry : keyed) order.push_back(static_cast<std::size_t>(entry & 0xFFFFFFFFu));
+  return order;
+}
+
 InverseDistanceInput inputFor(const HeldOutRequest& request, const EstimatorVariant& variant) {
   InverseDistanceInput input;
   input.x = request.x;
@@ -89,18 +119,33 @@ class HeldOutComputation {
     for (const EstimatorVariant& variant : request.variants) {
       safeWeightSum_.push_back(inverseDistanceSafeWeightSum(inputFor(request, variant)));
     }
-    // Padded to whole blocks with the last position, whose results are dropped.
-    for (std::span<const Real> from : {request.positionX, request.positionY}) {
-      std::vector<Real>& to = from.data() == request.positionX.data() ? paddedX_ : paddedY_;
-      to.assign(from.begin(), from.end());
-      if (!to.empty()) to.resize(blocks() * kHeldOutLanes, to.back());
-    }
-    own_.assign(blocks() * kHeldOutLanes, -1);
-    if (request.positionsArePoints) {
-      for (std::size_t k = 0; k < positions_; ++k) own_[k] = static_cast<std::int32_t>(k);
-    }
     oneNodeLoop_ = method.oneNodeLoop ||
                    !inverseDistanceCoordinatesFit(inputFor(request, {}), request.positionX, request.positionY);
+    for (const EstimatorVariant& variant : request.variants) {
+      largestSquaredRadius_ = std::max(largestSquaredRadius_, variant.squaredSearchRadius);
+    }
+    if (!oneNodeLoop_ && !request.search.any() && pointIndexServes(largestSquaredRadius_) &&
+        method.pointIndex.value_or(indexPays())) {
+      // Cells of half the radius, as the grid's search takes them.
+      index_ = std::make_unique<PointIndex>(request.x, request.y, request.z, searchHalfSide(largestSquaredRadius_) / 2);
+    }
+    // With an index, each block holds positions close together, so that
+    // the index gives it few points; in order otherwise. Padded to whole
+    // blocks with the last position, whose results are dropped.
+    order_ = index_ ? spatialOrder(request.positionX, request.positionY) : std::vector<std::size_t>(positions_);
+    if (!index_) {
+      for (std::size_t k = 0; k < positions_; ++k) order_[k] = k;
+    }
+    for (std::size_t k : order_) {
+      paddedX_.push_back(request.positionX[k]);
+      paddedY_.push_back(request.positionY[k]);
+      own_.push_back(request.positionsArePoints ? static_cast<std::int32_t>(k) : -1);
+    }
+    if (!order_.empty()) {
+      paddedX_.resize(blocks() * kHeldOutLanes, paddedX_.back());
+      paddedY_.resize(blocks() * kHeldOutLanes, paddedY_.back());
+      own_.resize(blocks() * kHeldOutLanes, -1);
+    }
     threads_ = method.threads.value_or(automaticThreads());
   }
 
@@ -195,15 +240,25 @@ class HeldOutComputation {
       return;
     }
     HeldOutLaneSums sums;
+    std::vector<std::uint32_t> candidates;
     for (std::size_t block = first; block < end; ++block) {
       throwIfInterrupted();  // a long validation answers a signal within a block
       const std::size_t begin = block * kHeldOutLanes;
       const std::size_t lanes = std::min(kHeldOutLanes, positions_ - begin);
       if (oneNodeLoop_) {
         for (std::size_t v = 0; v < request_.variants.size(); ++v) {
-          for (std::size_t k = begin; k < begin + lanes; ++k) estimates_[v * positions_ + k] = reference(v, k);
+          for (std::size_t k = begin; k < begin + lanes; ++k) {
+            estimates_[v * positions_ + order_[k]] = reference(v, order_[k]);
+          }
         }
         continue;
+      }
+      // One list of points serves a few neighbouring blocks: fewer lists,
+      // each a little longer.
+      if (index_ && (block == first || block % kBlocksPerCandidateList == 0)) {
+        const std::size_t group = block - block % kBlocksPerCandidateList;
+        const std::size_t groupEnd = std::min(this->blocks(), group + kBlocksPerCandidateList);
+        selectCandidates(group * kHeldOutLanes, groupEnd * kHeldOutLanes, candidates);
       }
       for (const KernelPass& pass : passes_) {
         HeldOutKernelInput input;
@@ -212,6 +267,10 @@ class HeldOutComputation {
         input.z = request_.z.data();
         input.count = request_.x.size();
         input.own = own_.data() + begin;
+        if (index_) {
+          input.candidates = candidates.data();
+          input.candidateCount = candidates.size();
+        }
         input.coincidenceDistanceSquared = request_.coincidenceDistanceSquared;
         input.squaredRadii = pass.squaredRadii.data();
         input.radiusCount = pass.squaredRadii.size();
@@ -219,11 +278,46 @@ class HeldOutComputation {
         sumHeldOutLanes(kernel_, input, paddedX_.data() + begin, paddedY_.data() + begin, sums);
         for (const KernelPass::Slot& slot : pass.slots) {
           for (std::size_t lane = 0; lane < lanes; ++lane) {
-            estimates_[slot.variant * positions_ + begin + lane] = recordOf(sums, slot, lane, begin + lane);
+            const std::size_t position = order_[begin + lane];
+            estimates_[slot.variant * positions_ + position] = recordOf(sums, slot, lane, position);
           }
         }
       }
     }
+  }
+
+  // As the grid's search with an index: about 4096 points or more, and a
+  // search square covering less than a quarter of their extent.
+  bool indexPays() const {
+    if (request_.x.size() < 4096) return false;
+    const auto [xLow, xHigh] = std::minmax_element(request_.x.begin(), request_.x.end());
+    const auto [yLow, yHigh] = std::minmax_element(request_.y.begin(), request_.y.end());
+    const double width = *xHigh - *xLow, height = *yHigh - *yLow;
+    const double side = 2 * searchHalfSide(largestSquaredRadius_);
+    return std::min(side, width) * std::min(side, height) < 0.25 * width * height;
+  }
+
+  // The points the index gives near the block's positions that may lie
+  // within the largest radius of one of them, ascending. A point is left
+  // out only when the rounded square of its distance along one axis from
+  // the positions' box is beyond that radius: every lane's rounded squared
+  // distance is at least that square.
+  void selectCandidates(std::size_t begin, std::size_t end, std::vector<std::uint32_t>& candidates) const {
+    const auto [left, right] = std::minmax_element(paddedX_.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                   paddedX_.begin() + static_cast<std::ptrdiff_t>(end));
+    const auto [bottom, top] = std::minmax_element(paddedY_.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                   paddedY_.begin() + static_cast<std::ptrdiff_t>(end));
+    const Real radius = largestSquaredRadius_;
+    const double half = searchHalfSide(radius);
+    candidates.clear();
+    index_->forEachNear(*left - half, *right + half, *bottom - half, *top + half, [&](std::size_t position) {
+      const Real px = index_->x(position), py = index_->y(position);
+      const Real dx = px < *left ? *left - px : px > *right ? px - *right : 0.0f;
+      const Real dy = py < *bottom ? *bottom - py : py > *top ? py - *top : 0.0f;
+      if (dx * dx > radius || dy * dy > radius) return;
+      candidates.push_back(index_->index(position));
+    });
+    std::sort(candidates.begin(), candidates.end());
   }
 
   // As the row estimator turns its sums into records: a weight sum that may
@@ -247,6 +341,9 @@ class HeldOutComputation {
   std::vector<KernelPass> passes_;
   std::vector<HeldOutEstimate> estimates_;
   std::vector<Real> safeWeightSum_;
+  Real largestSquaredRadius_ = 0;
+  std::unique_ptr<PointIndex> index_;  // for the kernels, where it pays
+  std::vector<std::size_t> order_;     // the positions in the order of the blocks
   std::vector<Real> paddedX_, paddedY_;
   std::vector<std::int32_t> own_;  // per padded position, the point it is, or -1
   std::vector<InverseDistanceInput> searchInputs_;

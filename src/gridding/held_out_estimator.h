@@ -55,6 +55,9 @@ struct HeldOutMethod {
   bool oneNodeLoop = false;             // the reference, position after position
   std::optional<std::size_t> threads;   // unset: from the work and the processors
   std::optional<LaneKernel> kernel;     // unset: the fastest this processor runs
+  // An index of the points for the kernels, where the radius allows one;
+  // unset: where it pays (many points, a radius small beside their extent).
+  std::optional<bool> pointIndex;
 };
 
 // Estimate of position k under variant v at [v * positions + k].

@@ -80,25 +80,34 @@ void expectSame(const HeldOutEstimate& expected, const HeldOutEstimate& actual, 
 }
 
 const HeldOutMethod kMethods[] = {
-    {.oneNodeLoop = true, .threads = {}, .kernel = {}},
-    {.oneNodeLoop = false, .threads = 0, .kernel = LaneKernel::kScalar},
-    {.oneNodeLoop = false, .threads = 0, .kernel = LaneKernel::kAvx2},
-    {.oneNodeLoop = false, .threads = 0, .kernel = LaneKernel::kAvx512},
-    {.oneNodeLoop = false, .threads = 3, .kernel = {}},
+    {.oneNodeLoop = true, .threads = {}, .kernel = {}, .pointIndex = false},
+    {.oneNodeLoop = false, .threads = 0, .kernel = LaneKernel::kScalar, .pointIndex = false},
+    {.oneNodeLoop = false, .threads = 0, .kernel = LaneKernel::kAvx2, .pointIndex = false},
+    {.oneNodeLoop = false, .threads = 0, .kernel = LaneKernel::kAvx512, .pointIndex = false},
+    {.oneNodeLoop = false, .threads = 3, .kernel = {}, .pointIndex = false},
+    // Blocks of positions close together, each taking the points an index
+    // finds near it.
+    {.oneNodeLoop = false, .threads = 0, .kernel = LaneKernel::kScalar, .pointIndex = true},
+    {.oneNodeLoop = false, .threads = 3, .kernel = LaneKernel::kAvx512, .pointIndex = true},
 };
 
 TEST(HeldOutEstimator, LeaveOneOutIsTheOneNodeLoopOverTheOtherPointsBitForBit) {
   for (unsigned seed : {1u, 2u, 3u}) {
     const PointSet set(seed, 16 * 5 + 7);  // whole blocks and a part of one
-    HeldOutRequest request{set.x, set.y, set.z, set.x, set.y, true, set.coincidence, set.variants, {}};
-    for (const HeldOutMethod& method : kMethods) {
-      const std::vector<HeldOutEstimate> estimates = estimateHeldOut(request, method);
-      ASSERT_EQ(estimates.size(), set.variants.size() * set.x.size());
-      for (std::size_t v = 0; v < set.variants.size(); ++v) {
-        for (std::size_t i = 0; i < set.x.size(); ++i) {
-          expectSame(bruteForce(set.x, set.y, set.z, i, set.x[i], set.y[i], set.coincidence, set.variants[v]),
-                     estimates[v * set.x.size() + i],
-                     "seed " + std::to_string(seed) + " variant " + std::to_string(v) + " point " + std::to_string(i));
+    // Every radius, and radii small beside the points' extent alone, where
+    // an index leaves most points out of a block.
+    const std::vector<EstimatorVariant> small{{6.25f * 2, false}, {6.25f * 5, true}, {6.25f * 4, false}};
+    for (const std::vector<EstimatorVariant>* variants : {&set.variants, &small}) {
+      HeldOutRequest request{set.x, set.y, set.z, set.x, set.y, true, set.coincidence, *variants, {}};
+      for (const HeldOutMethod& method : kMethods) {
+        const std::vector<HeldOutEstimate> estimates = estimateHeldOut(request, method);
+        ASSERT_EQ(estimates.size(), variants->size() * set.x.size());
+        for (std::size_t v = 0; v < variants->size(); ++v) {
+          for (std::size_t i = 0; i < set.x.size(); ++i) {
+            expectSame(bruteForce(set.x, set.y, set.z, i, set.x[i], set.y[i], set.coincidence, (*variants)[v]),
+                       estimates[v * set.x.size() + i],
+                       "seed " + std::to_string(seed) + " variant " + std::to_string(v) + " point " + std::to_string(i));
+          }
         }
       }
     }

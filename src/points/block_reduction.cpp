@@ -29,9 +29,15 @@ double median(std::vector<double>& values) {
 
 }  // namespace
 
-void reduceToBlocks(ProgramState& state, BlockStatistic statistic, double size) {
+void reduceToBlocks(ProgramState& state, BlockStatistic statistic, double size,
+                    const std::function<void(double)>& progress) {
   const std::size_t n = acceptedPointCount(state);
   if (n == 0) return;
+  // Numbering the blocks is half the work, reducing them the other half.
+  constexpr std::size_t kProgressEvery = 65536;
+  const auto tell = [&](std::size_t done, std::size_t of, double from) {
+    if (progress && done % kProgressEvery == 0) progress(from + 0.5 * static_cast<double>(done) / static_cast<double>(of));
+  };
   double xMin = state.x[1], yMin = state.y[1];
   for (std::size_t p = 2; p <= n; ++p) {
     xMin = std::min<double>(xMin, state.x[p]);
@@ -45,6 +51,7 @@ void reduceToBlocks(ProgramState& state, BlockStatistic statistic, double size) 
     const auto row = static_cast<std::uint64_t>(std::floor((state.y[p] - yMin) / size));
     const std::uint64_t key = (row << 32) ^ column;
     blockOf[p - 1] = blockOfKey.try_emplace(key, static_cast<std::uint32_t>(blockOfKey.size())).first->second;
+    tell(p, n, 0);
   }
   const std::size_t blocks = blockOfKey.size();
   std::vector<std::size_t> start(blocks + 1, 0);
@@ -65,12 +72,14 @@ void reduceToBlocks(ProgramState& state, BlockStatistic statistic, double size) 
     x[b + 1] = reduce(state.x, b);
     y[b + 1] = reduce(state.y, b);
     z[b + 1] = reduce(state.z, b);
+    tell(b + 1, blocks, 0.5);
   }
   for (std::vector<Real>* axis : {&x, &y, &z}) axis->resize(std::max<std::size_t>(axis->size(), kMaxControlPoints + 1));
   state.x = std::move(x);
   state.y = std::move(y);
   state.z = std::move(z);
   setCounts(state, blocks);
+  if (progress) progress(1);
 }
 
 bool keepFirstPoints(ProgramState& state, std::size_t limit) {

@@ -8,6 +8,8 @@
 // block's first point in acceptance order.
 #pragma once
 
+#include <functional>
+
 #include "dialogue/program_state.h"
 
 namespace kartovan {
@@ -17,7 +19,10 @@ enum class BlockStatistic { kMean, kMedian };
 // Replaces the accepted points of `state` (positions 1 onwards, the count
 // acceptedPointCount gives) by their block points; the state must hold a
 // point limit, whose true counts are set. `size` must be positive and finite.
-void reduceToBlocks(ProgramState& state, BlockStatistic statistic, double size);
+// `progress`, when given, is told the fraction of the work done (0 to 1)
+// every few tens of thousands of points and blocks.
+void reduceToBlocks(ProgramState& state, BlockStatistic statistic, double size,
+                    const std::function<void(double)>& progress = {});
 
 // Keeps the first `limit` accepted points (0 keeps them all); true when
 // points were dropped.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace kartovan {
@@ -16,6 +17,9 @@ ProgramState stateWith(const std::vector<Point>& points) {
   ProgramState state;
   state.pointLimit = 0;
   state.pointsAccepted = points.size();
+  for (std::vector<Real>* axis : {&state.x, &state.y, &state.z}) {
+    if (axis->size() <= points.size()) axis->resize(points.size() + 1);
+  }
   for (std::size_t i = 0; i < points.size(); ++i) {
     state.x[i + 1] = points[i].x;
     state.y[i + 1] = points[i].y;
@@ -57,6 +61,25 @@ TEST(BlockReduction, ThePointLimitKeepsTheFirstPoints) {
   EXPECT_FALSE(keepFirstPoints(state, 0));
   EXPECT_TRUE(keepFirstPoints(state, 2));
   EXPECT_EQ(acceptedPoints(state), (std::vector<Point>{{1, 1, 1}, {2, 2, 2}}));
+}
+
+// The progress of a large reduction climbs on the way, never goes back,
+// ends at 1, and changes nothing of the points.
+TEST(BlockReduction, TellsItsProgressOnTheWayAndEndsAtTheWhole) {
+  std::vector<Point> points;
+  for (int i = 0; i < 300000; ++i) points.push_back({static_cast<Real>(i % 600), static_cast<Real>(i / 600), 1});
+  ProgramState quiet = stateWith(points);
+  ProgramState told = stateWith(points);
+  reduceToBlocks(quiet, BlockStatistic::kMedian, 2);
+  std::vector<double> fractions;
+  reduceToBlocks(told, BlockStatistic::kMedian, 2, [&](double f) { fractions.push_back(f); });
+  ASSERT_GT(fractions.size(), 3u);
+  EXPECT_GT(fractions.front(), 0);
+  EXPECT_LT(fractions[fractions.size() / 2], 1);
+  EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+  EXPECT_EQ(fractions.back(), 1);
+  EXPECT_EQ(acceptedPointCount(told), 75000u);
+  EXPECT_EQ(acceptedPoints(told), acceptedPoints(quiet));
 }
 
 }  // namespace

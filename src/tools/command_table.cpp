@@ -86,6 +86,7 @@ std::string programErrorLine(const ProgramError& error, const CommandContext& co
 int runCommand(const Command& command, std::span<const std::string> arguments, CommandContext& context,
                std::ostream& err) {
   const std::string prefix = std::string(kProgram) + " " + std::string(command.name) + ": ";
+  context.warningPrefix = prefix;
   try {
     std::vector<OptionSpec> specs(command.options.begin(), command.options.end());
     specs.push_back(kHelpOption);

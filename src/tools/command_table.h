@@ -29,6 +29,8 @@ struct CommandContext {
   // output); set by runCommandLine.
   std::ostream* err = nullptr;
   std::ostream* out = nullptr;
+  // What the run's warnings begin with: "kartovan-tools SUBCOMMAND: ".
+  std::string warningPrefix;
   // The files a failure names: the command sets them as it learns them.
   std::string inputPath;
   std::string outputPath;

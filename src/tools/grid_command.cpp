@@ -62,7 +62,10 @@ constexpr std::string_view kGridDetails =
     "Each option takes the text typed at the matching question of the dialogue\n"
     "and reads it by the same rules; the grid-save file is byte for byte the one\n"
     "the interactive program writes for the same answers. The progress line is\n"
-    "shown on standard error when it is a terminal.\n"
+    "shown on standard error when it is a terminal; before it, reading a control\n"
+    "point file of 1 MiB or more, or a GIS layer of 50000 features or more, shows\n"
+    "a line of ticks there (0...10...20 up to 100 - done.). Nothing of either goes\n"
+    "into a file or a pipe.\n"
     "\n"
     "POINTS may also be any vector source GDAL reads: a CSV with a header, a\n"
     "GeoPackage, a Shapefile, GeoJSON (by extension, or when a field option is\n"
@@ -86,7 +89,8 @@ constexpr std::string_view kGridDetails =
     "\n"
     "A summary line on standard error counts the points read, accepted, the\n"
     "header lines passed, and those missing a value, outside the limits or beyond\n"
-    "the 1000-point cap; --quiet leaves it out.\n"
+    "the point limit, and with --block those merged into another's block point;\n"
+    "--quiet leaves it out.\n"
     "\n"
     "Past 1000 points (--point-limit), the radius search uses an index of the\n"
     "points and gives the same bytes as looking at every point. --block reduces\n"
@@ -223,9 +227,9 @@ PointsRead inputControlPoints(Session& session, const GridAnswers& answers, cons
     state.maximumY = (*answers.limits)[3];
   }
   state.pointLimit = loadingPointLimit(answers.selection);
-  const PointsRead read = readPoints(session, pointsPath, reading);
+  PointsRead read = readPoints(session, pointsPath, reading);
   const auto tooMany = [&](std::optional<std::size_t> limit) {
-    *context.err << "kartovan-tools grid: " << pointsPath << ": ";
+    *context.err << context.warningPrefix << pointsPath << ": ";
     if (!limit) {
       *context.err << kTooManyPointsMessage << "\n";
     } else {
@@ -243,9 +247,14 @@ PointsRead inputControlPoints(Session& session, const GridAnswers& answers, cons
     state.centralMeridian = answers.centralMeridian;
     projectControlPoints(session);
   }
-  if (const auto dropped = reduceAcceptedPoints(state, answers.selection)) tooMany(dropped);
+  const BlockReduction reduction = reduceAcceptedPoints(state, answers.selection);
+  if (answers.selection.block) {
+    read.mergedInBlocks = static_cast<long>(reduction.merged);
+    read.beyondLimitAfterBlocks = static_cast<long>(reduction.beyondLimit);
+  }
+  if (reduction.limit) tooMany(reduction.limit);
   if (read.inDegrees) {
-    *context.err << "kartovan-tools grid: " << pointsPath
+    *context.err << context.warningPrefix << pointsPath
                  << ": the points are longitude and latitude, gridded as they are: distances, the search radius"
                     " and the scale are in degrees (--t-srs utm grids them in meters)\n";
   }

@@ -1,11 +1,16 @@
 #include "tools/point_reading.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
+
+#include <unistd.h>
 
 #include "dialogue/error_recovery.h"
 #include "fields/failing_step.h"
 #include "fields/program_error.h"
 #include "dialogue/run_control.h"
+#include "platform/tick_progress.h"
 #include "points/data_input.h"
 #include "tools/tool_errors.h"
 
@@ -19,6 +24,37 @@ namespace kartovan::tools {
 
 namespace {
 
+// The ticks of reading a control point file of this many bytes or more,
+// and of a GIS layer of this many features or more, when standard error is
+// a terminal; smaller sources read too fast to need them.
+constexpr std::uintmax_t kProgressFromBytes = std::uintmax_t{1} << 20;
+constexpr long long kProgressFromFeatures = 50000;
+
+// The progress of reading a control point file, by the bytes read; none for
+// a small file or one of no known size (a FIFO, a device).
+class ByteProgress {
+ public:
+  explicit ByteProgress(const std::string& path) {
+    std::error_code failed;
+    if (!std::filesystem::is_regular_file(path, failed)) return;
+    const std::uintmax_t size = std::filesystem::file_size(path, failed);
+    if (failed || size < kProgressFromBytes) return;
+    size_ = static_cast<double>(size);
+    ticks_ = TickProgress::onTerminal(STDERR_FILENO);
+  }
+  // Looks at the reader's offset every few thousand points.
+  void pointRead(FieldReader& reader) {
+    if (!ticks_.writes() || ++points_ % 4096 != 0) return;
+    if (const std::optional<std::uint64_t> offset = reader.offset()) ticks_.update(static_cast<double>(*offset) / size_);
+  }
+  void finish() { ticks_.finish(); }
+
+ private:
+  TickProgress ticks_;
+  double size_ = 0;
+  long points_ = 0;
+};
+
 // A control point file by the dialogue's reading, counting the points
 // without a number and, once 1000 are accepted, those left unread.
 PointsRead readControlPointFileCounting(Session& session, const std::string& path) {
@@ -26,8 +62,10 @@ PointsRead readControlPointFileCounting(Session& session, const std::string& pat
   openControlPointFile(session);
   FieldReader reader(*session.files.controlPointFile);
   PointsRead read;
+  ByteProgress progress(path);
   const LoadResult loaded = loadControlPoints(session.state, reader, [&] {
     throwIfInterrupted();
+    progress.pointRead(reader);
     std::optional<ControlPoint> point =
         runStep(session, FailingStep::kReadControlPoint, [&] { return readControlPoint(reader); });
     if (!point) ++read.missing;
@@ -40,12 +78,14 @@ PointsRead readControlPointFileCounting(Session& session, const std::string& pat
     try {
       while (!reader.atEndOfData()) {
         throwIfInterrupted();
+        progress.pointRead(reader);
         readControlPoint(reader);
         ++read.beyondCap;
       }
     } catch (const ProgramError&) {
     }
   }
+  progress.finish();
   runStep(session, FailingStep::kCloseControlPointFile, [&] { session.files.controlPointFile->close(); });
   session.files.controlPointFile.reset();
   return read;
@@ -127,9 +167,21 @@ PointsRead readPoints(Session& session, const std::string& path, const PointRead
   std::string system = reading.sourceSystem;
   if (reading.source.throughGdal) {
     const VectorPointsRead vectors = gisWork([&] {
-      return readVectorPoints(state, path,
-                              {reading.source.xField, reading.source.yField, reading.source.zField, projecting,
-                               reading.layer, reading.labelField});
+      TickProgress ticks;
+      bool large = false;
+      const auto progress = [&](long long features, long long count) {
+        if (!large && count >= kProgressFromFeatures) {
+          large = true;
+          ticks = TickProgress::onTerminal(STDERR_FILENO);
+        }
+        ticks.update(static_cast<double>(features) / static_cast<double>(count));
+      };
+      VectorPointsRead points = readVectorPoints(state, path,
+                                                 {reading.source.xField, reading.source.yField, reading.source.zField,
+                                                  projecting, reading.layer, reading.labelField},
+                                                 progress);
+      ticks.finish();
+      return points;
     });
     read.end = vectors.end;
     read.missing = vectors.missing;
@@ -179,10 +231,15 @@ PointsRead readPoints(Session& session, const std::string& path, const PointRead
 
 std::string pointCountsLine(const ProgramState& state, const PointsRead& read) {
   const std::size_t pointsRead = readPointCount(state), accepted = acceptedPointCount(state);
-  const long outside = static_cast<long>(pointsRead) - static_cast<long>(accepted) - read.missing;
-  return "read " + std::to_string(pointsRead) + ", accepted " + std::to_string(accepted) +
-         ", header lines " + std::to_string(read.headerLines) + ", missing " + std::to_string(read.missing) +
-         ", outside the limits " + std::to_string(outside) + ", beyond the cap " + std::to_string(read.beyondCap);
+  const long merged = read.mergedInBlocks.value_or(0);
+  const long outside = static_cast<long>(pointsRead) - static_cast<long>(accepted) - read.missing - merged -
+                       read.beyondLimitAfterBlocks;
+  std::string line = "read " + std::to_string(pointsRead) + ", accepted " + std::to_string(accepted) +
+                     ", header lines " + std::to_string(read.headerLines) + ", missing " +
+                     std::to_string(read.missing) + ", outside the limits " + std::to_string(outside) +
+                     ", beyond the cap " + std::to_string(read.beyondCap + read.beyondLimitAfterBlocks);
+  if (read.mergedInBlocks) line += ", merged into blocks " + std::to_string(merged);
+  return line;
 }
 
 }  // namespace kartovan::tools

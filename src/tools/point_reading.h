@@ -9,6 +9,7 @@
 
 #include <array>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,10 @@ struct PointsRead {
   int headerLines = 0;
   long missing = 0;    // read without a number for X, Y or Z
   long beyondCap = 0;  // left unread once 1000 points were accepted
+  // With --block: accepted points merged into another's block point, and
+  // block points dropped past the point limit.
+  std::optional<long> mergedInBlocks;
+  long beyondLimitAfterBlocks = 0;
   // The system the accepted points are in now, as WKT; empty when they have none.
   std::string coordinateSystem;
   bool inDegrees = false;  // that system is geographic

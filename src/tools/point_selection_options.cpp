@@ -4,7 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include <unistd.h>
+
 #include "dialogue/program_state.h"
+#include "platform/tick_progress.h"
 #include "tools/option_answers.h"
 #include "tools/tool_errors.h"
 
@@ -79,12 +82,22 @@ std::optional<std::size_t> loadingPointLimit(const PointSelectionAnswers& answer
   return answers.pointLimit;
 }
 
-std::optional<std::size_t> reduceAcceptedPoints(ProgramState& state, const PointSelectionAnswers& answers) {
-  if (!answers.block) return std::nullopt;
-  reduceToBlocks(state, answers.block->statistic, answers.block->size);
+BlockReduction reduceAcceptedPoints(ProgramState& state, const PointSelectionAnswers& answers) {
+  BlockReduction reduction;
+  if (!answers.block) return reduction;
+  const std::size_t accepted = acceptedPointCount(state);
+  // Ticks on a terminal from a million points, which take a noticeable time.
+  TickProgress ticks = acceptedPointCount(state) >= 1000000 ? TickProgress::onTerminal(STDERR_FILENO) : TickProgress();
+  reduceToBlocks(state, answers.block->statistic, answers.block->size,
+                 [&ticks](double fraction) { ticks.update(fraction); });
+  const std::size_t blockPoints = acceptedPointCount(state);
+  reduction.merged = accepted - blockPoints;
   const std::size_t limit = answers.pointLimit.value_or(kMaxControlPoints);
-  if (keepFirstPoints(state, limit)) return limit;
-  return std::nullopt;
+  if (keepFirstPoints(state, limit)) {
+    reduction.limit = limit;
+    reduction.beyondLimit = blockPoints - acceptedPointCount(state);
+  }
+  return reduction;
 }
 
 }  // namespace kartovan::tools

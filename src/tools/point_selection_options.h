@@ -49,9 +49,16 @@ PointSelectionAnswers readPointSelectionAnswers(const ParsedOptions& options, bo
 // the dialogue's rule.
 std::optional<std::size_t> loadingPointLimit(const PointSelectionAnswers& answers);
 
+// What the block reduction did to the accepted points.
+struct BlockReduction {
+  std::size_t merged = 0;                 // accepted points that went into another's block point
+  std::size_t beyondLimit = 0;            // block points past the point limit, dropped
+  std::optional<std::size_t> limit;       // that limit, when it dropped points
+};
+
 // After the loading and any conversion: the block reduction, then the
-// point limit over the block points. Returns the limit that dropped points,
-// if one did.
-std::optional<std::size_t> reduceAcceptedPoints(ProgramState& state, const PointSelectionAnswers& answers);
+// point limit over the block points. Nothing is done (all counts 0) without
+// --block.
+BlockReduction reduceAcceptedPoints(ProgramState& state, const PointSelectionAnswers& answers);
 
 }  // namespace kartovan::tools

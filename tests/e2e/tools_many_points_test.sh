@@ -64,6 +64,19 @@ grep -qF "Overflow" errors.txt || fail "overflow: '$(cat errors.txt)' does not t
 run grid many.txt -o bounded.grd --point-limit none --max-points 50
 [[ $status == 0 ]] || fail "--max-points 50 on 40000 points: status $status"
 
+# The summary line of a block reduction: points merged into another's
+# block point are neither outside the limits nor beyond the cap; block
+# points past the point limit are beyond it.
+printf '1 1 1\n2 2 2\n15 1 3\n16 2 4\n1 15 5\n2 16 6\n' > blocks.txt
+for row in "--block mean 10|accepted 3, header lines 0, missing 0, outside the limits 0, beyond the cap 0, merged into blocks 3" \
+  "--block median 10 --point-limit 2|accepted 2, header lines 0, missing 0, outside the limits 0, beyond the cap 1, merged into blocks 3" \
+  "--limits 0 0 20 10 --block mean 10|accepted 2, header lines 0, missing 0, outside the limits 2, beyond the cap 0, merged into blocks 2"; do
+  # shellcheck disable=SC2086
+  run grid blocks.txt -o blocks.grd ${row%%|*}
+  [[ $status == 0 ]] || fail "${row%%|*}: status $status"
+  grep -qF "read 6, ${row#*|}" errors.txt || fail "${row%%|*}: summary '$(cat errors.txt)'"
+done
+
 for refused in "--point-limit 0" "--point-limit lots" "--max-points 0" "--max-points -3" "--sectors 6" \
   "--min-per-sector 2" "--block mode 5" "--block mean 0" "--max-points 5 --min-points 6" \
   "--algorithm 3 --max-points 5"; do
