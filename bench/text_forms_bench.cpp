@@ -56,16 +56,20 @@ void BM_FormatFreeAnyExponent(benchmark::State& state) { formatFreeOver(state, a
 BENCHMARK(BM_FormatFreeAnyExponent);
 
 // A million node records "value,count\r\n" as the grid-save writer's
-// workers build them, into room for every record.
+// workers build them, into room for every record. The argument: 0 for
+// counts of 0 to 31, otherwise that count at every node (a radius that
+// holds every point).
 void BM_MillionNodeRecords(benchmark::State& state) {
   constexpr std::size_t kNodes = 1000000;
+  const auto everyCount = static_cast<Integer>(state.range(0));
   const std::vector<Real> values = gridValues(kNodes);
   std::vector<char> out(kNodes * kNodeRecordLineRoom);
   std::size_t size = 0;
   for (auto _ : state) {
     char* end = out.data();
     for (std::size_t i = 0; i < kNodes; ++i) {
-      end = putNodeRecordLine(end, NodeRecord{values[i], static_cast<Integer>(i % 32)});
+      const Integer count = everyCount != 0 ? everyCount : static_cast<Integer>(i % 32);
+      end = putNodeRecordLine(end, NodeRecord{values[i], count});
     }
     size = static_cast<std::size_t>(end - out.data());
     benchmark::DoNotOptimize(out.data());
@@ -73,7 +77,7 @@ void BM_MillionNodeRecords(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kNodes));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
-BENCHMARK(BM_MillionNodeRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillionNodeRecords)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Reading the numbers back, as the contouring passes do for every panel.
 void BM_ScanRecordNumbers(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "fields/significant_digits.h"
+#include "fields/significant_integer.h"
 
 namespace kartovan {
 
@@ -33,6 +34,19 @@ int digitCount(unsigned magnitude) {
 char* writeInteger(int value, char* out) {
   const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
   if (value < 0) *out++ = '-';
+  if (magnitude < 10) {  // the usual node counts: one or two digits
+    *out = static_cast<char>('0' + magnitude);
+    return out + 1;
+  }
+  if (magnitude < 100) {
+    std::memcpy(out, digitPair(magnitude), 2);
+    return out + 2;
+  }
+  if (magnitude >= 1000 && magnitude < 10000) {  // every point of a thousand in reach
+    std::memcpy(out, digitPair(magnitude / 100), 2);
+    std::memcpy(out + 2, digitPair(magnitude % 100), 2);
+    return out + 4;
+  }
   const int count = digitCount(magnitude);
   writeDigits(magnitude, count, out);
   return out + count;
@@ -42,7 +56,8 @@ char* writeInteger(int value, char* out) {
 // the decimal point: the magnitude is 0.D x 10^point.
 std::uint64_t roundedDigits(float magnitude, int& point) {
   std::uint64_t number = 0;
-  if (roundToSignificantInteger(magnitude, kRealDigits, number, point)) return number;
+  if (roundToSignificantIntegerExactly(magnitude, kRealDigits, number, point)) return number;
+  if (roundToSignificantIntegerByScaling(magnitude, kRealDigits, number, point)) return number;
   char digits[kRealDigits];
   point = roundToSignificantDigitsExactly(magnitude, kRealDigits, digits);
   for (const char digit : digits) number = number * 10 + static_cast<std::uint64_t>(digit - '0');

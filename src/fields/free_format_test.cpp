@@ -89,13 +89,31 @@ TEST(FreeFormat, RealsAsItemsAndRecordFields) {
   }
 }
 
+// Seven digits of a magnitude into `digits`, returning the exponent.
+using SevenDigitsOf = int (*)(float magnitude, char* digits);
+
+// The seven digits by the double-precision scaling, the exact expansion
+// deciding where it cannot: the way the writer took before the integer one.
+int digitsByScaling(float magnitude, char* digits) {
+  std::uint64_t number = 0;
+  int exponent = 0;
+  if (!roundToSignificantIntegerByScaling(magnitude, 7, number, exponent)) {
+    return roundToSignificantDigitsExactly(magnitude, 7, digits);
+  }
+  writeDigits(number, 7, digits);
+  return exponent;
+}
+
+int exactDigits(float magnitude, char* digits) { return roundToSignificantDigitsExactly(magnitude, 7, digits); }
+
 // The record text built the plain way: the seven digits of the exact
-// expansion, trailing zeros dropped, laid out one character at a time.
-std::string plainRecordText(Real value) {
+// expansion (or of `digitsOf`), trailing zeros dropped, laid out one
+// character at a time.
+std::string plainRecordText(Real value, SevenDigitsOf digitsOf = exactDigits) {
   if (value == 0) return "0";
   std::string text = value < 0 ? "-" : "";
   std::string digits(7, '?');
-  const int point = roundToSignificantDigitsExactly(std::fabs(value), 7, digits.data());
+  const int point = digitsOf(std::fabs(value), digits.data());
   digits.erase(digits.find_last_not_of('0') + 1);
   const int count = static_cast<int>(digits.size());
   if (point - count >= -7 && point <= 7) {
@@ -135,6 +153,21 @@ TEST(FreeFormat, RealsAgreeWithThePlainLayoutOfTheExactDigits) {
   }
 }
 
+TEST(FreeFormat, RealsAgreeWithThePlainLayoutOnEveryFloatOfSomeBinades) {
+  // Both signs of [8, 16) (the estimate of the point one short at 10),
+  // [512, 1024) (grid values, and 1000) and [2^23, 2^24) (whole numbers,
+  // positional up to 9999999 and in exponent form from 10^7).
+  for (const int first : {3, 9, 23}) {
+    const auto low = std::bit_cast<std::uint32_t>(std::ldexp(1.0f, first));
+    for (std::uint32_t bits = low; bits < low + (1u << 23); ++bits) {
+      for (const std::uint32_t sign : {0u, 0x80000000u}) {
+        const Real value = std::bit_cast<Real>(bits | sign);
+        ASSERT_EQ(formatRecordNumber(value), plainRecordText(value, digitsByScaling)) << std::hexfloat << value;
+      }
+    }
+  }
+}
+
 TEST(FreeFormat, Integers) {
   struct Case {
     Integer value;
@@ -152,6 +185,9 @@ TEST(FreeFormat, Integers) {
       {9999, " 9999", "9999"},
       {10000, " 10000", "10000"},
       {-10000, "-10000", "-10000"},
+      {99, " 99", "99"},
+      {100, " 100", "100"},
+      {-99, "-99", "-99"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(formatFree(c.value), c.free) << c.value;
@@ -159,6 +195,9 @@ TEST(FreeFormat, Integers) {
     std::string appended = "\"a\",";
     appendRecordNumber(appended, c.value);
     EXPECT_EQ(appended, std::string("\"a\",") + c.record) << c.value;
+  }
+  for (int value = -32768; value <= 32767; ++value) {
+    ASSERT_EQ(formatRecordNumber(static_cast<Integer>(value)), std::to_string(value));
   }
   RecordingChannel channel(80);
   channel.printNumber(Integer{25});

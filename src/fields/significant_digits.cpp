@@ -1,5 +1,6 @@
 #include "fields/significant_digits.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "fields/significant_integer.h"
 
 namespace kartovan {
 
@@ -19,7 +22,7 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 constexpr int kMaxExactPower = 22;
 
 // Digit counts whose scaled values stay well inside double's exact integers.
-constexpr int kMaxFastCount = 15;
+constexpr int kMaxFastCount = significant_integer::kMaxCount;
 
 constexpr int kMaxExactFloatScale = 12;
 
@@ -54,9 +57,7 @@ inline double scaleByPowerOfTen(double value, int power, int& roundings) {
   return scaleByFarPowerOfTen(value, power, roundings);
 }
 
-// floor(log10(2^e)) for the binary exponents of floats and far beyond
-// (exact for |e| up to 2620).
-int floorLog10OfPowerOfTwo(int e) { return (e * 78913) >> 18; }
+using significant_integer::floorLog10OfPowerOfTwo;
 
 }  // namespace
 
@@ -65,7 +66,7 @@ int floorLog10OfPowerOfTwo(int e) { return (e * 78913) >> 18; }
 // double, and the scaling errs by a few ulps at most; when the fraction lies
 // too close to one half for that error to be ruled out, it gives up (false)
 // and the exact expansion decides.
-bool roundToSignificantInteger(float magnitude, int count, std::uint64_t& number, int& exponent) {
+bool roundToSignificantIntegerByScaling(float magnitude, int count, std::uint64_t& number, int& exponent) {
   if (count > kMaxFastCount) return false;
   const double value = magnitude;
   // value lies in [2^(b-1), 2^b): b from the float's exponent field, for a
@@ -96,6 +97,11 @@ bool roundToSignificantInteger(float magnitude, int count, std::uint64_t& number
   }
   exponent = decimal + 1;
   return true;
+}
+
+bool roundToSignificantInteger(float magnitude, int count, std::uint64_t& number, int& exponent) {
+  return roundToSignificantIntegerExactly(magnitude, count, number, exponent) ||
+         roundToSignificantIntegerByScaling(magnitude, count, number, exponent);
 }
 
 namespace {

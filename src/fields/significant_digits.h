@@ -30,6 +30,11 @@ int roundToSignificantDigits(float magnitude, int count, char* digits);
 // [10^(count-1), 10^count). False, rarely, when only the exact expansion
 // can decide; the forms above then fall back to it.
 bool roundToSignificantInteger(float magnitude, int count, std::uint64_t& number, int& exponent);
+// Its two ways, tried in this order: by integers
+// (roundToSignificantIntegerExactly, fields/significant_integer.h), then by
+// scaling in double precision: any magnitude, false when the scaling error
+// could move the rounding.
+bool roundToSignificantIntegerByScaling(float magnitude, int count, std::uint64_t& number, int& exponent);
 // "00" to "99", two characters each.
 inline constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"

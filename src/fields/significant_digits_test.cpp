@@ -1,5 +1,7 @@
 #include "fields/significant_digits.h"
 
+#include "fields/significant_integer.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -112,6 +114,67 @@ TEST(SignificantDigits, AgreesWithTheExactExpansionAroundPowersOfTen) {
       }
     }
   }
+}
+
+
+// The digits by the double-precision scaling, or by the exact expansion
+// where the scaling cannot decide: the way that ran before the integer one.
+std::uint64_t digitsByScaling(float magnitude, int count, int& exponent) {
+  std::uint64_t number = 0;
+  if (roundToSignificantIntegerByScaling(magnitude, count, number, exponent)) return number;
+  char digits[kMaxSignificantDigits];
+  exponent = roundToSignificantDigitsExactly(magnitude, count, digits);
+  for (int i = 0; i < count; ++i) number = number * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+  return number;
+}
+
+// Every float of [2^first, 2^(first+1)) to `count` digits by integers,
+// against the scaling; the integer way must take all of them.
+void expectBinadeByIntegers(int first, int count) {
+  const auto low = std::bit_cast<std::uint32_t>(std::ldexp(1.0f, first));
+  for (std::uint32_t bits = low; bits < low + (1u << 23); ++bits) {
+    const float magnitude = std::bit_cast<float>(bits);
+    std::uint64_t number = 0;
+    int exponent = 0;
+    ASSERT_TRUE(roundToSignificantIntegerExactly(magnitude, count, number, exponent)) << std::hexfloat << magnitude;
+    int expectedExponent = 0;
+    const std::uint64_t expected = digitsByScaling(magnitude, count, expectedExponent);
+    ASSERT_EQ(number, expected) << std::hexfloat << magnitude << " to " << count;
+    ASSERT_EQ(exponent, expectedExponent) << std::hexfloat << magnitude << " to " << count;
+  }
+}
+
+TEST(SignificantDigits, IntegerWayAgreesOnEveryFloatOfSomeBinades) {
+  // [8, 16) and [512, 1024) hold 10 and 1000, where the estimate of the
+  // decimal exponent falls one short; [2^23, 2^24) the whole numbers on
+  // both sides of 10^7 (no fraction, the carry past 9999999); [1, 2) the
+  // most common scale; 2^-60 and 2^-66 long shifts, the last binade with
+  // seven digits in reach of the table.
+  for (const int first : {0, 3, 9, 23, -60, -66}) expectBinadeByIntegers(first, 7);
+  expectBinadeByIntegers(9, 4);
+  expectBinadeByIntegers(-20, 15);
+}
+
+TEST(SignificantDigits, IntegerWayAgreesOnRandomFloatsOfEveryExponent) {
+  // Where it declines (large, tiny and subnormal magnitudes) the scaling
+  // takes over; where it accepts it must agree with the exact expansion.
+  std::mt19937 random(20261231);
+  std::uniform_int_distribution<std::uint32_t> positiveFinite(1, 0x7F7FFFFF);
+  long accepted = 0;
+  for (int i = 0; i < 300000; ++i) {
+    const float magnitude = std::bit_cast<float>(positiveFinite(random));
+    const int count = 1 + i % significant_integer::kMaxCount;
+    std::uint64_t number = 0;
+    int exponent = 0;
+    if (!roundToSignificantIntegerExactly(magnitude, count, number, exponent)) continue;
+    ++accepted;
+    std::string digits(static_cast<std::size_t>(count), '?');
+    writeDigits(number, count, digits.data());
+    int exactExponent = 0;
+    ASSERT_EQ(digits, exactDigits(magnitude, count, exactExponent)) << std::hexfloat << magnitude << " to " << count;
+    ASSERT_EQ(exponent, exactExponent) << std::hexfloat << magnitude << " to " << count;
+  }
+  EXPECT_GT(accepted, 80000);  // about a third of the exponents are in its reach
 }
 
 }  // namespace

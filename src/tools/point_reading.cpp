@@ -239,6 +239,15 @@ PointsRead readPoints(Session& session, const std::string& path, const PointRead
 #endif
 }
 
+std::vector<std::string> pointSourceFiles(const ParsedOptions& options, const std::string& path) {
+  std::vector<std::string> files{path};
+  if (pointReadingFor(options, path).source.throughGdal) {
+    const std::vector<std::string> more = gisSourceFiles(path);
+    files.insert(files.end(), more.begin(), more.end());
+  }
+  return files;
+}
+
 std::string pointCountsLine(const ProgramState& state, const PointsRead& read) {
   const std::size_t pointsRead = readPointCount(state), accepted = acceptedPointCount(state);
   const long merged = read.mergedInBlocks.value_or(0);
