@@ -160,15 +160,6 @@ PointReading pointReadingFor(const ParsedOptions& options, const std::string& pa
   return reading;
 }
 
-std::vector<std::string> pointSourceFiles(const ParsedOptions& options, const std::string& path) {
-  std::vector<std::string> files{path};
-  if (pointReadingFor(options, path).source.throughGdal) {
-    const std::vector<std::string> more = gisSourceFiles(path);
-    files.insert(files.end(), more.begin(), more.end());
-  }
-  return files;
-}
-
 PointsRead readPoints(Session& session, const std::string& path, const PointReading& reading) {
   [[maybe_unused]] ProgramState& state = session.state;
 #ifdef KARTOVAN_WITH_GDAL
