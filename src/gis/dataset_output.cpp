@@ -58,7 +58,7 @@ std::filesystem::path makeTemporaryFolder(const std::string& destination, const 
   std::filesystem::path folder = inPlace ? std::filesystem::temp_directory_path(error)
                                          : std::filesystem::path(target).parent_path();
   if (folder.empty() || error) folder = inPlace ? "/tmp" : ".";
-  std::string pattern = (folder / ".kartovan-XXXXXX").string();
+  std::string pattern = (folder / kDatasetFolderPattern).string();
   if (::mkdtemp(pattern.data()) == nullptr) failWriting(destination, errno);
   return pattern;
 }

@@ -30,7 +30,7 @@ TEST(OutputFileTest, TheTargetChangesOnlyAtTheCommit) {
     EXPECT_FALSE(file.writesInPlace());
     EXPECT_EQ(fs::path(file.temporaryPath()).parent_path(), fs::path(target).parent_path());
     const std::string name = fs::path(file.temporaryPath()).filename().string();
-    EXPECT_TRUE(name.starts_with(".map.") && name.ends_with(".out") && name.size() == 15) << name;
+    EXPECT_TRUE(name.starts_with(".map.kartovan-") && name.ends_with(".out") && name.size() == 24) << name;
     file.write("new bytes");
     file.close();
     EXPECT_EQ(ScratchDirectory::contentOf(target), "old");

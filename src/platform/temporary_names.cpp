@@ -15,7 +15,8 @@ namespace kartovan {
 namespace {
 
 constexpr std::string_view kRandomPart = "XXXXXX";
-constexpr std::string_view kDatasetFolderPrefix = ".kartovan-";
+constexpr std::string_view kFileMarker = "kartovan-";
+constexpr std::string_view kDatasetFolderPrefix = ".kartovan-dataset-";
 
 bool isRandomPart(std::string_view text) {
   if (text.size() != kRandomPart.size()) return false;
@@ -28,7 +29,8 @@ bool isRandomPart(std::string_view text) {
 
 // Whether the folder at `path` looks as a dataset folder of a killed run
 // does: made by mkdtemp (owner-only, mode 0700) and holding the files of
-// one dataset, no folder. A user's own ".kartovan-config" (say) is kept.
+// one dataset, no folder. A user's own folder of that name (say one
+// anyone may read) is kept.
 bool isLeftoverDatasetFolder(const std::string& path, const struct stat& status) {
   if ((status.st_mode & 07777) != 0700) return false;
   std::error_code error;
@@ -48,13 +50,13 @@ std::size_t longestNameIn(const std::string& folder) {
 TemporaryName temporaryNameFor(const std::string& name, std::size_t longest) {
   const std::size_t dot = name.rfind('.');
   std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
-  // "." + "." + XXXXXX around the stem; an extension that leaves no room
-  // for any of the stem is dropped.
-  const std::size_t fixed = 2 + kRandomPart.size();
+  // "." + "." + kartovan-XXXXXX around the stem; an extension that leaves
+  // no room for any of the stem is dropped.
+  const std::size_t fixed = 2 + kFileMarker.size() + kRandomPart.size();
   if (fixed + extension.size() >= longest) extension.clear();
   std::string stem = name.substr(0, name.size() - extension.size());
   if (fixed + stem.size() + extension.size() > longest) stem.resize(longest - fixed - extension.size());
-  return {"." + stem + "." + std::string(kRandomPart) + extension, extension};
+  return {"." + stem + "." + std::string(kFileMarker) + std::string(kRandomPart) + extension, extension};
 }
 
 bool isTemporaryNameOf(const std::string& entry, const std::string& name, std::size_t longest) {

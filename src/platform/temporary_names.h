@@ -1,8 +1,10 @@
 // The names of the hidden temporaries an output is written under beside
 // its target, and the removal of those a killed run left behind. A file
-// ".STEM.XXXXXX.EXT" for "STEM.EXT" (the stem cut short when the name
-// would pass the folder's longest name), a folder ".kartovan-XXXXXX" for a
-// dataset of several files; XXXXXX is six letters or digits.
+// ".STEM.kartovan-XXXXXX.EXT" for "STEM.EXT" (the stem cut short when the
+// name would pass the folder's longest name), a folder
+// ".kartovan-dataset-XXXXXX" for a dataset of several files; XXXXXX is six
+// letters or digits. The program's name in both keeps a user's own hidden
+// files (".davis.backup.grd") out of the pattern.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +12,11 @@
 
 namespace kartovan {
 
+// The mkdtemp pattern of a dataset folder, to put after its folder.
+inline constexpr const char* kDatasetFolderPattern = ".kartovan-dataset-XXXXXX";
+
 struct TemporaryName {
-  std::string pattern;    // for mkstemps: ".STEM.XXXXXX.EXT"
+  std::string pattern;    // for mkstemps: ".STEM.kartovan-XXXXXX.EXT"
   std::string extension;  // ".EXT", kept for writers that choose a format by it; may be empty
 };
 
@@ -22,7 +27,8 @@ std::size_t longestNameIn(const std::string& folder);
 TemporaryName temporaryNameFor(const std::string& name, std::size_t longest);
 
 // Whether `entry` is a name temporaryNameFor gives for `name` in a folder
-// whose names may be `longest` bytes, or a dataset folder ".kartovan-XXXXXX".
+// whose names may be `longest` bytes, or a dataset folder of the pattern
+// kDatasetFolderPattern.
 bool isTemporaryNameOf(const std::string& entry, const std::string& name, std::size_t longest);
 
 // Seconds after which a temporary is left over: no run takes that long.

@@ -40,11 +40,11 @@ TEST(TemporaryNames, AreHiddenKeepTheExtensionAndFitTheFolder) {
     std::string name;
     std::string pattern;
   } cases[] = {
-      {"grid.grd", ".grid.XXXXXX.grd"},
-      {"map", ".map.XXXXXX"},
-      {".hidden", "..hidden.XXXXXX"},
-      {longest.substr(0, 251) + ".grd", "." + longest.substr(0, 251 - 8) + ".XXXXXX.grd"},
-      {longest, "." + longest.substr(0, 247) + ".XXXXXX"},
+      {"grid.grd", ".grid.kartovan-XXXXXX.grd"},
+      {"map", ".map.kartovan-XXXXXX"},
+      {".hidden", "..hidden.kartovan-XXXXXX"},
+      {longest.substr(0, 251) + ".grd", "." + longest.substr(0, 251 - 17) + ".kartovan-XXXXXX.grd"},
+      {longest, "." + longest.substr(0, 238) + ".kartovan-XXXXXX"},
   };
   for (const auto& c : cases) {
     const TemporaryName name = temporaryNameFor(c.name, 255);
@@ -57,9 +57,12 @@ TEST(TemporaryNames, OnlyThisProgramsOwnNamesAreRecognized) {
   ScratchDirectory dir;
   const std::string made = std::filesystem::path(makeTemporary(dir / "", "grid.grd")).filename().string();
   EXPECT_TRUE(isTemporaryNameOf(made, "grid.grd", 255)) << made;
-  EXPECT_TRUE(isTemporaryNameOf(".kartovan-Ab12Cd", "grid.grd", 255));
-  for (const char* other : {".grid.Ab12Cd.txt", ".grids.Ab12Cd.grd", ".grid.Ab1-Cd.grd", ".grid.Ab12C.grd",
-                            "grid.Ab12Cd.grd", ".kartovan-Ab12C", ".kartovan-Ab12Cde"}) {
+  EXPECT_TRUE(isTemporaryNameOf(".kartovan-dataset-Ab12Cd", "grid.grd", 255));
+  // A user's own hidden files of the output's stem and extension are not ours.
+  for (const char* other : {".grid.kartovan-Ab12Cd.txt", ".grids.kartovan-Ab12Cd.grd", ".grid.kartovan-Ab1-Cd.grd",
+                            ".grid.kartovan-Ab12C.grd", "grid.kartovan-Ab12Cd.grd", ".grid.backup.grd",
+                            ".grid.Ab12Cd.grd", ".kartovan-dataset-Ab12C", ".kartovan-dataset-Ab12Cde",
+                            ".kartovan-Ab12Cd"}) {
     EXPECT_FALSE(isTemporaryNameOf(other, "grid.grd", 255)) << other;
   }
 }
@@ -70,23 +73,27 @@ TEST(TemporaryNames, LeftoversOlderThanADayGoAndNothingElse) {
   const std::string recent = makeTemporary(dir / "", "grid.grd");
   const std::string otherOutput = makeTemporary(dir / "", "other.grd");
   const std::string notOurs = dir.write(".grid.no-ours.grd", "x");
-  const std::string oldFolder = dir / ".kartovan-Ab12Cd";
+  const std::string usersBackup = dir.write(".grid.backup.grd", "x");
+  const std::string oldFolder = dir / ".kartovan-dataset-Ab12Cd";
   ASSERT_EQ(::mkdir(oldFolder.c_str(), 0700), 0);
-  dir.write(".kartovan-Ab12Cd/grid.shp", "x");
+  dir.write(".kartovan-dataset-Ab12Cd/grid.shp", "x");
   // Folders of the same name pattern that a run did not make: one anyone
   // may read (a user's own), one holding a folder.
-  const std::string usersFolder = dir / ".kartovan-config";
+  const std::string usersFolder = dir / ".kartovan-dataset-config";
   ASSERT_EQ(::mkdir(usersFolder.c_str(), 0755), 0);
-  dir.write(".kartovan-config/settings", "x");
-  const std::string nestedFolder = dir / ".kartovan-Ef34Gh";
+  dir.write(".kartovan-dataset-config/settings", "x");
+  const std::string nestedFolder = dir / ".kartovan-dataset-Ef34Gh";
   ASSERT_EQ(::mkdir(nestedFolder.c_str(), 0700), 0);
   std::filesystem::create_directory(nestedFolder + "/inner");
-  for (const std::string& path : {old, otherOutput, notOurs, oldFolder, usersFolder, nestedFolder}) makeOld(path);
+  for (const std::string& path : {old, otherOutput, notOurs, usersBackup, oldFolder, usersFolder, nestedFolder}) {
+    makeOld(path);
+  }
 
   removeLeftoverTemporaries(dir / "", "grid.grd");
   EXPECT_FALSE(std::filesystem::exists(old));
   EXPECT_FALSE(std::filesystem::exists(oldFolder));
-  for (const std::string& kept : {recent, otherOutput, notOurs, usersFolder + "/settings", nestedFolder + "/inner"}) {
+  for (const std::string& kept :
+       {recent, otherOutput, notOurs, usersBackup, usersFolder + "/settings", nestedFolder + "/inner"}) {
     EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
   }
 }

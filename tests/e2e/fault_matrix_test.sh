@@ -1012,21 +1012,23 @@ end_row
 
 begin "companion: hidden temporaries of killed runs older than a day go, and only those"
 grid_sample
-touch "$dir/.g.Ab12Cd.grd" "$dir/.g.Ef34Gh.grd" "$dir/.g.no-ours.grd" "$dir/.h.Ij56Kl.grd"
-mkdir -m 700 "$dir/.kartovan-Mn78Op"
-mkdir "$dir/.kartovan-config"
-touch "$dir/.kartovan-config/settings"
-touch "$dir/.kartovan-Mn78Op/g.shp"
-touch -d '2 days ago' "$dir/.g.Ab12Cd.grd" "$dir/.g.no-ours.grd" "$dir/.h.Ij56Kl.grd" "$dir/.kartovan-Mn78Op" \
-  "$dir/.kartovan-config"
+touch "$dir/.g.kartovan-Ab12Cd.grd" "$dir/.g.kartovan-Ef34Gh.grd" "$dir/.g.no-ours.grd" \
+  "$dir/.h.kartovan-Ij56Kl.grd" "$dir/.g.backup.grd"
+mkdir -m 700 "$dir/.kartovan-dataset-Mn78Op" "$dir/.kartovan-dataset-config"
+touch "$dir/.kartovan-dataset-config/settings"
+mkdir "$dir/.kartovan-dataset-config/inner"
+touch "$dir/.kartovan-dataset-Mn78Op/g.shp"
+touch -d '2 days ago' "$dir/.g.kartovan-Ab12Cd.grd" "$dir/.g.no-ours.grd" "$dir/.h.kartovan-Ij56Kl.grd" \
+  "$dir/.g.backup.grd" "$dir/.kartovan-dataset-Mn78Op" "$dir/.kartovan-dataset-config"
 grid_sample
-[[ -e $dir/.g.Ab12Cd.grd ]] && fail "a leftover temporary of g.grd stayed"
-[[ -e $dir/.g.Ef34Gh.grd ]] || fail "a temporary of today went"
-[[ -e $dir/.g.no-ours.grd && -e $dir/.h.Ij56Kl.grd ]] || fail "a file not ours, or of another output, went"
+[[ -e $dir/.g.kartovan-Ab12Cd.grd ]] && fail "a leftover temporary of g.grd stayed"
+[[ -e $dir/.g.kartovan-Ef34Gh.grd ]] || fail "a temporary of today went"
+[[ -e $dir/.g.no-ours.grd && -e $dir/.h.kartovan-Ij56Kl.grd ]] || fail "a file not ours, or of another output, went"
+[[ -e $dir/.g.backup.grd ]] || fail "a user's hidden file of the output's stem and extension went"
 if ((has_gdal)); then
   tools contours g.grd -o g.shp
-  [[ -e $dir/.kartovan-Mn78Op ]] && fail "a leftover dataset folder stayed"
-  [[ -e $dir/.kartovan-config/settings ]] || fail "a folder the user made, of the same name pattern, went"
+  [[ -e $dir/.kartovan-dataset-Mn78Op ]] && fail "a leftover dataset folder stayed"
+  [[ -e $dir/.kartovan-dataset-config/settings ]] || fail "a folder the user made, of the same name pattern, went"
 fi
 end_row
 
