@@ -118,4 +118,14 @@ std::string oneValueNote(const std::string& value) { return "Z is " + value + " 
 
 std::string oneValueNote(Real value) { return oneValueNote(number(value)); }
 
+std::string headerOneValueNote(const std::string& value, bool nodesVary) {
+  return "the header's Z range is the single value " + value + (nodesVary ? ", though the nodes vary" : "");
+}
+
+std::string headerOneValueNote(Real value, bool nodesVary) { return headerOneValueNote(number(value), nodesVary); }
+
+bool nodeDiffers(const NodeRecord& record, Real value) {
+  return record.count != 0 && !(std::fabs(record.value - value) <= 1e-5F * std::fabs(value));
+}
+
 }  // namespace kartovan

@@ -39,5 +39,17 @@ void readGridSave(ByteSource& source, std::optional<std::uint64_t> fileSize,
 std::string oneValueNote(const std::string& value);
 // The same with the value in up to 7 significant digits.
 std::string oneValueNote(Real value);
+// The words for a header whose Z-minimum equals its Z-maximum when the
+// node records have not been seen to hold that one value: "the header's
+// Z range is the single value 5", then ", though the nodes vary" when
+// `nodesVary` (the records were read and some differ).
+std::string headerOneValueNote(const std::string& value, bool nodesVary);
+std::string headerOneValueNote(Real value, bool nodesVary);
+
+// Whether a node record is defined (it holds a point count) and differs
+// from `value` by more than rounding (one part in 100 000: gridding equal
+// values gives 4.999999 and 5.000002 for 5): what tells a header's single
+// Z value from nodes that vary.
+bool nodeDiffers(const NodeRecord& record, Real value);
 
 }  // namespace kartovan

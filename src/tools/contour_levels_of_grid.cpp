@@ -24,8 +24,8 @@ void readGridAndLevels(Session& session, const std::string& grid) {
     runStep(session, FailingStep::kContourLevels, [&] { computeContourLevels(contouring); });
   } catch (const ProgramError& error) {
     if (error.code() != error_code::kDivisionByZero || contouring.header.zMaximum != contouring.header.zMinimum) throw;
-    throw RunFailure(grid + ": " + oneValueNote(contouring.header.zMinimum) + ", so the map has no contour interval: " +
-                     describeProgramError(error));
+    throw RunFailure(grid + ": " + flatGridNote(grid, contouring.header.zMinimum) +
+                     ", so the map has no contour interval: " + describeProgramError(error));
   }
 }
 
@@ -48,6 +48,18 @@ struct HeaderRead {
 };
 
 }  // namespace
+
+std::string flatGridNote(const std::string& grid, Real value) {
+  bool varies = false;
+  try {
+    readGridSaveFileChecked(grid, [](const GridSaveTitleAndHeader&) {},
+                            [&](int, int, const NodeRecord& record) { varies = varies || nodeDiffers(record, value); });
+  } catch (const GridSaveDamage&) {
+    // The dialogue's reading took the file; what its nodes hold is not known.
+    return headerOneValueNote(value, false);
+  }
+  return varies ? headerOneValueNote(value, true) : oneValueNote(value);
+}
 
 std::optional<std::string> gridSaveDamage(const std::string& grid) {
   try {

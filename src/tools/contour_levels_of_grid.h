@@ -19,6 +19,11 @@ namespace kartovan::tools {
 // otherwise.
 void readGridAndLevels(Session& session, const std::string& grid);
 
+// The words for a grid whose header has one Z value, `value`: "Z is 5 at
+// every node" once the node records are read and all defined ones hold it,
+// else what the header says and whether the nodes vary.
+std::string flatGridNote(const std::string& grid, Real value);
+
 // What the companion's one reading of a grid-save file finds wrong with
 // it (grid_save/grid_save_reading.h), in words; none for a sound file.
 // The file's read errors are ProgramErrors.

@@ -207,6 +207,11 @@ LoadedPoints loadPoints(Session& session, const ParsedOptions& options, const st
   }
   LoadedPoints points;
   const PointsRead read = readPoints(session, path, reading);
+  // Points coloured by a field none of whose values is a number (a text
+  // field) would be a picture without them: the run fails instead.
+  if (!field.empty() && field != "z" && state.acceptedCount == 0 && read.missing > 0) {
+    throw RunFailure(path + ": no value of the field " + field + " is a number: " + pointCountsLine(state, read));
+  }
   points.labels = read.labels;
   if (reading.projectionOption != 0) {
     state.projectionOption = header.projectionOption;

@@ -977,6 +977,21 @@ if ((has_gdal)); then
     fail "contours: not one note: $(cat "$dir/errors")"
   grep -q '"Feature"' "$dir/flat.geojson" && fail "contours wrote a feature"
 fi
+# A header whose Z range is one value over nodes that vary: the message
+# tells what the header says and claims no value at every node.
+grid_sample
+awk -v RS='\r\n' -v ORS='\r\n' -F, -v OFS=, 'NR == 2 { $6 = $5 } { print }' "$dir/g.grd" | head -c -2 > "$dir/hf.grd"
+commands=("map -o hf.map")
+((has_gdal)) && commands+=("contours -o hf.geojson")
+((has_cairo)) && commands+=("picture -o hf.png")
+for command in "${commands[@]}"; do
+  read -ra words <<< "$command"
+  tools "${words[0]}" hf.grd "${words[@]:1}"
+  [[ ${words[0]} == map ]] && { expect_status 1; expect_error_text "error 11"; }
+  [[ ${words[0]} == map ]] || expect_status 0
+  expect_error_text "hf.grd: the header's Z range is the single value 690, though the nodes vary"
+  grep -q "at every node" "$dir/errors" && fail "${words[0]}: $(cat "$dir/errors")"
+done
 end_row
 
 begin "companion: output names up to the file system's longest"

@@ -49,7 +49,13 @@ void runContours(const ParsedOptions& options, CommandContext& context) {
   runGisWork(grid, [&] {
     const NodeGrid nodes = readNodeGrid(grid);
     if (exportContours(nodes, request) && context.err != nullptr) {
-      *context.err << "kartovan-tools contours: " << grid << ": " << oneValueNote(nodes.zMinimum)
+      bool varies = false;
+      for (std::size_t at = 0; at < nodes.values.size() && !varies; ++at) {
+        varies = nodes.computed[at] && nodes.values[at] != kNoDataValue &&
+                 nodeDiffers(NodeRecord{nodes.values[at], 1}, static_cast<Real>(nodes.zMinimum));
+      }
+      *context.err << "kartovan-tools contours: " << grid << ": "
+                   << (varies ? headerOneValueNote(nodes.zMinimum, true) : oneValueNote(nodes.zMinimum))
                    << ": no contour line was written\n";
     }
     warnOfLostCoordinateSystem(request.output.destination, nodes, request.output.coordinateSystem, context,
