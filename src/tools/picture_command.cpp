@@ -390,16 +390,21 @@ void runPicture(const ParsedOptions& options, CommandContext& context) {
   spec.subtitle = subtitleOf(h, systemName, spec.units);
 
   GridSample sample;
+  bool nodesVary = false;
   {
     const bool mapCells = !flat && request.levels.empty() && request.interval == 0 && request.quantiles == 0;
     const bool lines = !options.has("--no-lines") && !flat;
     GridSampler sampler(h, pixels.width, pixels.height, mapCells ? &c.levels : nullptr, !mapCells || lines);
-    readCheckedGridSave(grid, [&](int row, int index, const NodeRecord& record) { sampler.take(row, index, record); });
+    readCheckedGridSave(grid, [&](int row, int index, const NodeRecord& record) {
+      sampler.take(row, index, record);
+      nodesVary = nodesVary || (flat && nodeDiffers(record, h.zMinimum));
+    });
     sample = sampler.finish();
   }
   const PictureClasses classes = pictureClasses(request, flat ? nullptr : &c.levels, sample.values, h.zMinimum, h.zMaximum);
   if (flat) {
-    spec.note = oneValueNote(distinctNumbers({h.zMinimum}).front()) + ": one class, no contour lines";
+    const std::string value = distinctNumbers({h.zMinimum}).front();
+    spec.note = (nodesVary ? headerOneValueNote(value, true) : oneValueNote(value)) + ": one class, no contour lines";
     *context.err << "kartovan-tools picture: " << grid << ": " << spec.note << "\n";
   }
   spec.classes.title = classes.title;

@@ -303,6 +303,12 @@ TEST(PictureCommand, PointsAreColouredByAFieldOnARampCentredOnZero) {
   const Outcome missing = run({"picture", grid, "-o", dir / "map.png", "--points", residuals, "--point-values", "none"});
   EXPECT_EQ(missing.status, kRunFailed);
   EXPECT_NE(missing.err.find("none"), std::string::npos) << missing.err;
+  // A text field colours no point: the run fails and draws nothing.
+  const Outcome text = run({"picture", grid, "-o", dir / "text.png", "--points", residuals, "--point-values", "name"});
+  EXPECT_EQ(text.status, kRunFailed);
+  EXPECT_NE(text.err.find("r.csv: no value of the field name is a number: read 3, accepted 0"), std::string::npos)
+      << text.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "text.png"));
 }
 #endif
 
