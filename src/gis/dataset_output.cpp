@@ -53,11 +53,13 @@ bool existsAndIsNotRegular(const std::string& path) {
 // A new hidden folder of this process's own: beside the target, so that a
 // rename moves its files into place; in the system's temporary folder for
 // a destination written in place.
+// The folders a killed run of the same kind left there go first.
 std::filesystem::path makeTemporaryFolder(const std::string& destination, const std::string& target, bool inPlace) {
   std::error_code error;
   std::filesystem::path folder = inPlace ? std::filesystem::temp_directory_path(error)
                                          : std::filesystem::path(target).parent_path();
   if (folder.empty() || error) folder = inPlace ? "/tmp" : ".";
+  if (inPlace) removeLeftoverDatasetFolders(folder.string());
   std::string pattern = (folder / kDatasetFolderPattern).string();
   if (::mkdtemp(pattern.data()) == nullptr) failWriting(destination, errno);
   return pattern;
@@ -261,7 +263,20 @@ void DatasetOutput::commit() {
       throw GisError(destination_ + " is not a regular file, and this format writes " + std::to_string(files.size()) +
                      " files");
     }
-    writeBytesInto(destination_, temporary_);
+    // A driver given a name without its extension may write a folder of
+    // one file (CSV's layer file): that file is the dataset.
+    std::string written = temporary_;
+    if (std::filesystem::is_directory(files.front(), error)) {
+      std::vector<std::filesystem::path> inner;
+      for (const auto& entry : std::filesystem::directory_iterator(files.front(), error)) inner.push_back(entry.path());
+      if (error) failWriting(destination_, error.value());
+      if (inner.size() != 1 || !std::filesystem::is_regular_file(inner.front(), error)) {
+        throw GisError(destination_ + " is not a regular file, and this format writes a folder of " +
+                       std::to_string(inner.size()) + " files");
+      }
+      written = inner.front().string();
+    }
+    writeBytesInto(destination_, written);
     return;
   }
   // The main file last, so the destination appears once its companions are

@@ -71,27 +71,40 @@ bool isTemporaryNameOf(const std::string& entry, const std::string& name, std::s
          isRandomPart(std::string_view(entry).substr(at, kRandomPart.size()));
 }
 
-void removeLeftoverTemporaries(const std::string& folder, const std::string& name) {
+namespace {
+
+// Removes from `folder` this user's leftovers more than a day old: dataset
+// folders, and with `name` the file temporaries of that output.
+void removeLeftoversIn(const std::string& folder, const std::string* name) {
   const std::size_t longest = longestNameIn(folder);
   DIR* entries = ::opendir(folder.c_str());
   if (entries == nullptr) return;
   const std::time_t before = std::time(nullptr) - kLeftoverAgeSeconds;
   for (const dirent* entry; (entry = ::readdir(entries)) != nullptr;) {
     const std::string entryName = entry->d_name;
-    if (entryName.empty() || entryName[0] != '.' || !isTemporaryNameOf(entryName, name, longest)) continue;
+    const bool datasetFolder = entryName.starts_with(kDatasetFolderPrefix);
+    if (entryName.empty() || entryName[0] != '.' || (name == nullptr && !datasetFolder) ||
+        !isTemporaryNameOf(entryName, name != nullptr ? *name : std::string(), longest)) {
+      continue;
+    }
     struct stat status {};
     if (::fstatat(::dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (status.st_uid != ::geteuid() || status.st_mtime >= before) continue;
     const std::string path = folder + "/" + entryName;
     std::error_code ignored;
-    if (S_ISREG(status.st_mode) && !entryName.starts_with(kDatasetFolderPrefix)) {
+    if (S_ISREG(status.st_mode) && !datasetFolder) {
       ::unlink(path.c_str());
-    } else if (S_ISDIR(status.st_mode) && entryName.starts_with(kDatasetFolderPrefix) &&
-               isLeftoverDatasetFolder(path, status)) {
+    } else if (S_ISDIR(status.st_mode) && datasetFolder && isLeftoverDatasetFolder(path, status)) {
       std::filesystem::remove_all(path, ignored);
     }
   }
   ::closedir(entries);
 }
+
+}  // namespace
+
+void removeLeftoverTemporaries(const std::string& folder, const std::string& name) { removeLeftoversIn(folder, &name); }
+
+void removeLeftoverDatasetFolders(const std::string& folder) { removeLeftoversIn(folder, nullptr); }
 
 }  // namespace kartovan

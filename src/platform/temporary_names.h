@@ -40,5 +40,9 @@ inline constexpr long kLeftoverAgeSeconds = 24L * 60 * 60;
 // only when it is as mkdtemp made it (mode 0700) and holds files alone.
 // Failures are ignored.
 void removeLeftoverTemporaries(const std::string& folder, const std::string& name);
+// The same for the dataset folders alone: those of datasets written in
+// place, in the system's temporary folder, which holds other programs'
+// files too.
+void removeLeftoverDatasetFolders(const std::string& folder);
 
 }  // namespace kartovan

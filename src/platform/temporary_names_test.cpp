@@ -98,5 +98,27 @@ TEST(TemporaryNames, LeftoversOlderThanADayGoAndNothingElse) {
   }
 }
 
+// In the system's temporary folder, where datasets written in place are
+// made, only the old dataset folders go: no file, whatever its name.
+TEST(TemporaryNames, InTheTemporaryFolderOnlyOldDatasetFoldersGo) {
+  ScratchDirectory dir;
+  const std::string fileTemporary = makeTemporary(dir / "", "grid.grd");
+  const std::string oldFolder = dir / ".kartovan-dataset-Ab12Cd";
+  const std::string recentFolder = dir / ".kartovan-dataset-Gh56Ij";
+  const std::string usersFolder = dir / ".kartovan-dataset-config";
+  ASSERT_EQ(::mkdir(oldFolder.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(recentFolder.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(usersFolder.c_str(), 0755), 0);
+  dir.write(".kartovan-dataset-Ab12Cd/out.csv", "x");
+  const std::string oddFile = dir.write(".kartovan-dataset-Kl78Mn", "x");
+  for (const std::string& path : {fileTemporary, oldFolder, usersFolder, oddFile}) makeOld(path);
+
+  removeLeftoverDatasetFolders(dir / "");
+  EXPECT_FALSE(std::filesystem::exists(oldFolder));
+  for (const std::string& kept : {fileTemporary, recentFolder, usersFolder, oddFile}) {
+    EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+  }
+}
+
 }  // namespace
 }  // namespace kartovan

@@ -1047,6 +1047,44 @@ if ((has_gdal)); then
 fi
 end_row
 
+if ((has_gdal)); then
+  begin "companion: a CSV written in place to standard output or a FIFO, old folders of killed runs cleared"
+  grid_sample
+  # The system's temporary folder, where the dataset is made, with an old
+  # folder a killed run left there and one a user made of that name.
+  mkdir "$dir/tmp"
+  export TMPDIR=$dir/tmp
+  mkdir -m 700 "$TMPDIR/.kartovan-dataset-Qr90St" && touch "$TMPDIR/.kartovan-dataset-Qr90St/c.csv"
+  mkdir -m 755 "$TMPDIR/.kartovan-dataset-mine"
+  touch -d '2 days ago' "$TMPDIR/.kartovan-dataset-Qr90St" "$TMPDIR/.kartovan-dataset-mine"
+  tr -d '\r' < "$dir/pts.xyz" | awk 'BEGIN { print "x,y,z" } NF == 3 && $1 + 0 == $1 { print $1 "," $2 "," $3 }' > "$dir/p.csv"
+  # The CSV driver makes a folder for a name without .csv: its one file is the dataset.
+  for command in "validate p.csv --driver CSV" "contours g.grd --format CSV"; do
+    read -ra words <<< "$command"
+    # Standard output a pipe (a file there would be written over as usual).
+    (cd "$dir" && timeout -k 5 60 "$TOOLS" "${words[@]:0:2}" -o /dev/stdout "${words[@]:2}" 2>errors | cat >std.out
+     exit "${PIPESTATUS[0]}")
+    status=$?
+    expect_status 0
+    head -n 1 "$dir/std.out" | grep -q '^[a-z]*,' || fail "${words[0]}: no CSV on standard output: $(head -c 200 "$dir/std.out")"
+    rm -f "$dir/fifo.csv" && mkfifo "$dir/fifo.csv"
+    (cd "$dir" && exec timeout 20 cat fifo.csv > fifo.out) &
+    reader=$!
+    tools "${words[@]:0:2}" -o fifo.csv "${words[@]:2}"
+    expect_status 0
+    wait "$reader"
+    # validate's report shares standard output with the CSV.
+    [[ -s $dir/fifo.out ]] && ! grep -qvxFf "$dir/std.out" "$dir/fifo.out" ||
+      fail "${words[0]}: the FIFO's lines are not those of standard output"
+  done
+  [[ -e $TMPDIR/.kartovan-dataset-Qr90St ]] && fail "a leftover dataset folder stayed in the temporary folder"
+  [[ -e $TMPDIR/.kartovan-dataset-mine ]] || fail "a user's folder went from the temporary folder"
+  left=$(find "$TMPDIR" -mindepth 1 -maxdepth 1 ! -name .kartovan-dataset-mine | head -3)
+  [[ -z $left ]] || fail "left in the temporary folder: $left"
+  unset TMPDIR
+  end_row
+fi
+
 name="companion: preview holds one sheet, not the stream"
 if ((has_cairo)) && memory_row "$name"; then
   begin "$name"
