@@ -9,6 +9,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "fields/program_error.h"
 #include "platform/output_file.h"
+#include "platform/temporary_names.h"
 #include "tools/error_report.h"
 #include "tools/tool_errors.h"
 
@@ -115,6 +117,21 @@ std::string coordinateSystemOfGrid(const std::string& grid, std::ostream& warnin
              << " has been written since): the grid is taken to have no coordinate system\n";
   }
   return reading.wkt;
+}
+
+void refuseCrsFileNameTooLong(const std::string& grid) {
+  // A grid written in place (to a FIFO, a device) has no CRS file.
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(grid, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return;
+  const std::filesystem::path path(crsFilePathFor(grid));
+  const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
+  const std::size_t longest = longestNameIn(folder);
+  const std::size_t extra = path.filename().string().size() - std::filesystem::path(grid).filename().string().size();
+  if (path.filename().string().size() > longest) {
+    throw RunFailure("cannot write " + grid + ": a grid with a coordinate system may have a name of at most " +
+                     std::to_string(longest - extra) + " bytes here, for the CRS file beside it");
+  }
 }
 
 void writeCrsFile(const std::string& grid, const std::string& written, const std::string& wkt) {

@@ -45,6 +45,10 @@ CrsFileReading readCrsFile(const std::string& grid);
 // begins with `who` ("kartovan-tools export").
 std::string coordinateSystemOfGrid(const std::string& grid, std::ostream& warnings, std::string_view who);
 
+// A RunFailure, before any work, when the CRS file's name for `grid` is
+// longer than its folder takes (none for a grid written in place).
+void refuseCrsFileNameTooLong(const std::string& grid);
+
 // Writes the CRS file of `grid` for the bytes now at `written` (the grid-save
 // file's temporary), complete or not at all. A RunFailure when it cannot.
 void writeCrsFile(const std::string& grid, const std::string& written, const std::string& wkt);

@@ -301,6 +301,7 @@ void runGrid(const ParsedOptions& options, CommandContext& context) {
   ProgramState& state = run.session.state;
   state.gridSaveFilespec = output;
   const PointsRead read = prepareGridState(options, points, run.session, context);
+  if (!read.coordinateSystem.empty()) refuseCrsFileNameTooLong(output);
   EstimationMethod method;
   method.pointIndex = true;
   runGridEstimation(run.session, method);

@@ -1013,6 +1013,16 @@ if ((has_gdal)); then
   expect_status 1
   expect_error_text "at most 247 bytes here, for the journal SQLite writes beside it"
   [[ $(wc -l < "$dir/errors") == 1 ]] || fail "not one line: $(head -c 300 "$dir/errors")"
+  # A grid's CRS file takes 4 bytes more than its name: the longest such
+  # grid works, one byte more is refused in one line and nothing is written.
+  tools grid pts.xyz -o "${long:0:247}.grd" --s-srs EPSG:32632
+  expect_status 0
+  [[ -f $dir/${long:0:247}.grd.crs ]] || fail "no CRS file beside a grid of a 251-byte name"
+  tools grid pts.xyz -o "${long:0:248}.grd" --s-srs EPSG:32632
+  expect_status 1
+  expect_error_text "may have a name of at most 251 bytes here, for the CRS file beside it"
+  [[ $(wc -l < "$dir/errors") == 1 ]] || fail "not one line: $(head -c 300 "$dir/errors")"
+  [[ -e $dir/${long:0:248}.grd ]] && fail "a grid was written though its CRS file cannot be"
 fi
 no_hidden_files
 end_row
