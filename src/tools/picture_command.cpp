@@ -266,8 +266,12 @@ std::vector<PictureLine> contourLinesOf([[maybe_unused]] const GridSample& sampl
   const std::array<double, 6> transform{spec.xLow, (spec.xHigh - spec.xLow) / sample.width, 0,
                                         spec.yHigh, 0, -(spec.yHigh - spec.yLow) / sample.height};
   const std::vector<std::string> labels = distinctNumbers(classes.lineLevels);
-  for (RasterContourLine& line : rasterContourLines(sample.values, sample.width, sample.height, transform,
-                                                    kUndefinedNodeValue, classes.lineLevels)) {
+  std::vector<RasterContourLine> traced =
+      rasterContourLines(sample.values, sample.width, sample.height, transform, kUndefinedNodeValue, classes.lineLevels);
+  // Each traced line is let go once copied, so that a noisy grid's many
+  // lines are not held twice over; the copies are sized exactly.
+  lines.reserve(traced.size());
+  for (RasterContourLine& line : traced) {
     PictureLine& drawn = lines.emplace_back();
     // The level asked for nearest the generator's.
     std::size_t nearest = 0;
@@ -280,7 +284,9 @@ std::vector<PictureLine> contourLinesOf([[maybe_unused]] const GridSample& sampl
       drawn.index = std::fabs(multiple - std::round(multiple)) < 1e-6;
       if (!drawn.index) drawn.label.clear();
     }
+    drawn.points.reserve(line.points.size());
     for (const auto& [x, y] : line.points) drawn.points.push_back(MapPoint{x, y});
+    std::vector<std::pair<double, double>>().swap(line.points);
   }
 #endif
   return lines;
