@@ -257,6 +257,9 @@ PictureLabels placePictureLabels(const PictureLayout& at, const PictureSpec& spe
     LabelledLine& labelled = lines.emplace_back();
     labelled.label = shownText(line.label);
     for (const MapPoint& point : line.points) labelled.points.push_back(pageOf(at, spec, point));
+    // A line too short for its label keeps its place in the list, not its
+    // points: a noisy grid's many small loops are not held a second time.
+    if (!mayCarryLabel(labelled)) std::vector<PagePoint>().swap(labelled.points);
   }
   labels.lines = placeLineLabels(lines, at.map, taken);
   return labels;

@@ -43,6 +43,13 @@ Box LineLabel::bounds() const {
   return Box{x - w / 2 - kClearance, y - h / 2 - kClearance, w + 2 * kClearance, h + 2 * kClearance};
 }
 
+bool mayCarryLabel(const LabelledLine& line) {
+  if (line.points.size() < 2 || line.label.empty()) return false;
+  double length = 0;
+  for (std::size_t i = 1; i < line.points.size(); ++i) length += distance(line.points[i - 1], line.points[i]);
+  return !(length < 4 * textWidth(line.label, kLineLabelSize));
+}
+
 std::vector<LineLabel> placeLineLabels(const std::vector<LabelledLine>& lines, const Box& map, std::vector<Box>& taken) {
   std::vector<LineLabel> placed;
   for (std::size_t n = 0; n < lines.size(); ++n) {

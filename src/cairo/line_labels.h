@@ -36,4 +36,8 @@ inline constexpr double kLineLabelSize = 6.5;
 // drawn there (the points' labels) and grow by the labels placed.
 std::vector<LineLabel> placeLineLabels(const std::vector<LabelledLine>& lines, const Box& map, std::vector<Box>& taken);
 
+// Whether placeLineLabels would look for a place on `line`: a label, and a
+// length of at least four times its width. The others need not be held.
+bool mayCarryLabel(const LabelledLine& line);
+
 }  // namespace kartovan
