@@ -12,6 +12,10 @@
 #include <cstdio>
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "dialogue/run_control.h"
 #include "gis/checked_writes.h"
 #include "gis/layer_system.h"
@@ -253,6 +257,18 @@ class NodeRectangle {
   GEOSGeom rectangle_ = nullptr;
 };
 
+// GDAL's generator keeps its lines as linked lists of points and walks
+// them again and again to nest the rings of a band. Small chunks that the
+// reading of the grid-save file freed sit in glibc's fast bins, and the
+// generator's nodes land scattered among them; with the fast bins merged
+// and turned off the nodes come out of coalesced free space, side by side,
+// and the generator runs in about two thirds of the time on a large grid.
+void keepGeneratorNodesTogether() {
+#if defined(__GLIBC__)
+  mallopt(M_MXFAST, 0);
+#endif
+}
+
 // Runs the generator into a layer in memory.
 OwnedDataset generate(const NodeGrid& grid, const ContourExport& request, const std::vector<double>& levels) {
   OwnedDataset memory(GDALCreate(GDALGetDriverByName("Memory"), "", 0, 0, 0, GDT_Unknown, nullptr));
@@ -278,6 +294,7 @@ OwnedDataset generate(const NodeGrid& grid, const ContourExport& request, const 
   options.add("FIXED_LEVELS", list);
   options.add("NODATA", exactText(kNoDataValue));
   const NodeRaster raster(grid, std::nullopt);
+  keepGeneratorNodesTogether();
   const CPLErr drawn = GDALContourGenerateEx(raster.band(), layer, options.list(), stopOnInterrupt, nullptr);
   throwIfInterrupted();
   if (drawn != CE_None) QuietGdal::failWith("cannot draw the contours");
