@@ -303,10 +303,13 @@ class HeldOutComputation {
   // the positions' box is beyond that radius: every lane's rounded squared
   // distance is at least that square.
   void selectCandidates(std::size_t begin, std::size_t end, std::vector<std::uint32_t>& candidates) const {
-    const auto [left, right] = std::minmax_element(paddedX_.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                   paddedX_.begin() + static_cast<std::ptrdiff_t>(end));
-    const auto [bottom, top] = std::minmax_element(paddedY_.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                   paddedY_.begin() + static_cast<std::ptrdiff_t>(end));
+    // Plain variables, not structured bindings: the lambda below captures
+    // them, which clang before 16 refuses for bindings.
+    const auto xs = std::minmax_element(paddedX_.begin() + static_cast<std::ptrdiff_t>(begin),
+                                        paddedX_.begin() + static_cast<std::ptrdiff_t>(end));
+    const auto ys = std::minmax_element(paddedY_.begin() + static_cast<std::ptrdiff_t>(begin),
+                                        paddedY_.begin() + static_cast<std::ptrdiff_t>(end));
+    const auto left = xs.first, right = xs.second, bottom = ys.first, top = ys.second;
     const Real radius = largestSquaredRadius_;
     const double half = searchHalfSide(radius);
     candidates.clear();
