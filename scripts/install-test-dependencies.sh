@@ -14,6 +14,7 @@ packages=(
   tmux                                            # end-to-end tests in a real terminal
   libcairo2-dev fonts-dejavu-core poppler-utils   # printout previews and their checks
   libgdal-dev gdal-bin                            # GIS formats, and GDAL's programs that read them back
+  libgeos-dev                                     # the geometry engine's C interface, for contour bands
   man-db groff-base                               # the installed manual pages rendered by man
 )
 

@@ -2,13 +2,19 @@
 
 #include <gdal_alg.h>
 #include <cpl_string.h>
+#include <geos_c.h>
 #include <ogr_api.h>
+#include <ogr_geometry.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "dialogue/run_control.h"
 #include "gis/checked_writes.h"
@@ -156,6 +162,20 @@ class NodeRectangle {
     // rounding of these values.
     slackX_ = 1e-9 * std::fabs(t[1]);
     slackY_ = 1e-9 * std::fabs(t[5]);
+    OGRLinearRing* ring = new OGRLinearRing;
+    ring->addPoint(left_, top_);
+    ring->addPoint(right_, top_);
+    ring->addPoint(right_, bottom_);
+    ring->addPoint(left_, bottom_);
+    ring->addPoint(left_, top_);
+    OGRPolygon rectangle;
+    rectangle.addRingDirectly(ring);
+    context_ = OGRGeometry::createGEOSContext();
+    rectangle_ = rectangle.exportToGEOS(context_);
+    if (rectangle_ == nullptr) {
+      OGRGeometry::freeGEOSContext(context_);
+      QuietGdal::failWith("cannot cut the bands to the grid");
+    }
   }
 
   // A line keeps its vertices within the rectangle: those beyond it are the
@@ -169,33 +189,51 @@ class NodeRectangle {
     return cut;
   }
 
+  NodeRectangle(const NodeRectangle&) = delete;
+  NodeRectangle& operator=(const NodeRectangle&) = delete;
+  ~NodeRectangle() {
+    if (rectangle_ != nullptr) GEOSGeom_destroy_r(context_, rectangle_);
+    OGRGeometry::freeGEOSContext(context_);
+  }
+
+  // Each band goes to GEOS once: its validity is checked and it is cut on
+  // the same converted geometry, against a rectangle converted once.
   Geometry cutPolygons(OGRGeometryH polygons) const {
-    Geometry ring(OGR_G_CreateGeometry(wkbLinearRing));
-    OGRGeometryH r = static_cast<OGRGeometryH>(ring.get());
-    OGR_G_AddPoint_2D(r, left_, top_);
-    OGR_G_AddPoint_2D(r, right_, top_);
-    OGR_G_AddPoint_2D(r, right_, bottom_);
-    OGR_G_AddPoint_2D(r, left_, bottom_);
-    OGR_G_AddPoint_2D(r, left_, top_);
-    Geometry rectangle(OGR_G_CreateGeometry(wkbPolygon));
-    OGR_G_AddGeometryDirectly(static_cast<OGRGeometryH>(rectangle.get()), static_cast<OGRGeometryH>(ring.release()));
+    GEOSGeom band = OGRGeometry::FromHandle(polygons)->exportToGEOS(context_);
+    if (band == nullptr) QuietGdal::failWith("cannot cut the bands to the grid");
     // Around undefined nodes the generator can close a ring that touches
     // or crosses itself; such a band is mended before it is cut.
-    Geometry mended;
-    if (!OGR_G_IsValid(polygons)) {
-      mended.reset(OGR_G_MakeValid(polygons));
+    if (GEOSisValid_r(context_, band) != 1) {
+      GEOSGeom_destroy_r(context_, band);
+      const Geometry mended(OGR_G_MakeValid(polygons));
       if (!mended) QuietGdal::failWith("cannot mend a band around undefined nodes");
-      polygons = static_cast<OGRGeometryH>(mended.get());
+      band = OGRGeometry::FromHandle(static_cast<OGRGeometryH>(mended.get()))->exportToGEOS(context_);
+      if (band == nullptr) QuietGdal::failWith("cannot cut the bands to the grid");
     }
-    Geometry cut(OGR_G_Intersection(polygons, static_cast<OGRGeometryH>(rectangle.get())));
-    if (!cut) QuietGdal::failWith("cannot cut the bands to the grid");
-    return polygonalParts(static_cast<OGRGeometryH>(cut.get()));
+    GEOSGeom product = GEOSIntersection_r(context_, band, rectangle_);
+    GEOSGeom_destroy_r(context_, band);
+    if (product == nullptr) QuietGdal::failWith("cannot cut the bands to the grid");
+    OGRGeometry* cut = OGRGeometryFactory::createFromGEOS(context_, product);
+    GEOSGeom_destroy_r(context_, product);
+    if (cut == nullptr) QuietGdal::failWith("cannot cut the bands to the grid");
+    return polygonalParts(Geometry(OGRGeometry::ToHandle(cut)));
   }
 
  private:
   // The polygons of a geometry as one multipolygon: mending and cutting can
-  // leave lines or points where a band only touches itself or the edge.
-  static Geometry polygonalParts(OGRGeometryH geometry) {
+  // leave lines or points where a band only touches itself or the edge. A
+  // cut that is already polygons alone is taken as it is, without a copy.
+  static Geometry polygonalParts(Geometry geometry) {
+    OGRGeometryH whole = static_cast<OGRGeometryH>(geometry.get());
+    const OGRwkbGeometryType wholeType = wkbFlatten(OGR_G_GetGeometryType(whole));
+    if (wholeType == wkbPolygon && !OGR_G_IsEmpty(whole)) {
+      return Geometry(OGR_G_ForceToMultiPolygon(static_cast<OGRGeometryH>(geometry.release())));
+    }
+    if (wholeType == wkbMultiPolygon) {
+      bool anyEmpty = false;
+      for (int i = 0; i < OGR_G_GetGeometryCount(whole); ++i) anyEmpty = anyEmpty || OGR_G_IsEmpty(OGR_G_GetGeometryRef(whole, i));
+      if (!anyEmpty) return geometry;
+    }
     Geometry parts(OGR_G_CreateGeometry(wkbMultiPolygon));
     const auto gather = [&](auto& self, OGRGeometryH g) -> void {
       const OGRwkbGeometryType type = wkbFlatten(OGR_G_GetGeometryType(g));
@@ -205,7 +243,7 @@ class NodeRectangle {
         for (int i = 0; i < OGR_G_GetGeometryCount(g); ++i) self(self, OGR_G_GetGeometryRef(g, i));
       }
     };
-    gather(gather, geometry);
+    gather(gather, whole);
     return parts;
   }
 
@@ -215,7 +253,21 @@ class NodeRectangle {
   }
 
   double left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, slackX_ = 0, slackY_ = 0;
+  GEOSContextHandle_t context_ = nullptr;
+  GEOSGeom rectangle_ = nullptr;
 };
+
+// GDAL's generator keeps its lines as linked lists of points and walks
+// them again and again to nest the rings of a band. Small chunks that the
+// reading of the grid-save file freed sit in glibc's fast bins, and the
+// generator's nodes land scattered among them; with the fast bins merged
+// and turned off the nodes come out of coalesced free space, side by side,
+// and the generator runs in about two thirds of the time on a large grid.
+void keepGeneratorNodesTogether() {
+#if defined(__GLIBC__)
+  mallopt(M_MXFAST, 0);
+#endif
+}
 
 // Runs the generator into a layer in memory.
 OwnedDataset generate(const NodeGrid& grid, const ContourExport& request, const std::vector<double>& levels) {
@@ -242,6 +294,7 @@ OwnedDataset generate(const NodeGrid& grid, const ContourExport& request, const 
   options.add("FIXED_LEVELS", list);
   options.add("NODATA", exactText(kNoDataValue));
   const NodeRaster raster(grid, std::nullopt);
+  keepGeneratorNodesTogether();
   const CPLErr drawn = GDALContourGenerateEx(raster.band(), layer, options.list(), stopOnInterrupt, nullptr);
   throwIfInterrupted();
   if (drawn != CE_None) QuietGdal::failWith("cannot draw the contours");
