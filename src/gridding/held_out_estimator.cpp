@@ -27,46 +27,45 @@ constexpr std::size_t kBlocksPerCandidateList = 8;
 // more than it saves.
 constexpr double kWorkWorthThreads = 4e6;
 
-// The variants that share one pass of the kernel: one power and up to
-// kHeldOutMaxRadii radii, so the sums of a pass stay in registers.
+// The variants that share one pass of the kernel: up to kHeldOutMaxRadii
+// radii and the powers that any of them is asked with, so that the
+// distances and the terms are computed once for all of them.
 struct KernelPass {
   bool byDistance = false;
+  bool bySquaredDistance = false;
   std::vector<Real> squaredRadii;
-  // Per variant of the pass: its index and its radius slot.
+  // Per variant of the pass: its index, its radius slot and its power.
   struct Slot {
     std::size_t variant;
     std::size_t radius;
+    std::size_t power;
   };
   std::vector<Slot> slots;
 };
 
 std::vector<KernelPass> kernelPassesFor(std::span<const EstimatorVariant> variants) {
   std::vector<KernelPass> passes;
-  for (bool byDistance : {true, false}) {
-    const std::size_t firstOfPower = passes.size();
-    for (std::size_t v = 0; v < variants.size(); ++v) {
-      const EstimatorVariant& variant = variants[v];
-      if (variant.weightByDistance != byDistance) continue;
-      KernelPass* pass = nullptr;
-      std::size_t slot = 0;
-      for (std::size_t p = firstOfPower; p < passes.size() && pass == nullptr; ++p) {
-        const std::vector<Real>& radii = passes[p].squaredRadii;
-        const auto found = std::find(radii.begin(), radii.end(), variant.squaredSearchRadius);
-        if (found != radii.end()) {
-          pass = &passes[p];
-          slot = static_cast<std::size_t>(found - radii.begin());
-        }
+  for (std::size_t v = 0; v < variants.size(); ++v) {
+    const EstimatorVariant& variant = variants[v];
+    KernelPass* pass = nullptr;
+    std::size_t slot = 0;
+    for (std::size_t p = 0; p < passes.size() && pass == nullptr; ++p) {
+      const std::vector<Real>& radii = passes[p].squaredRadii;
+      const auto found = std::find(radii.begin(), radii.end(), variant.squaredSearchRadius);
+      if (found != radii.end()) {
+        pass = &passes[p];
+        slot = static_cast<std::size_t>(found - radii.begin());
       }
-      if (pass == nullptr) {
-        if (passes.size() == firstOfPower || passes.back().squaredRadii.size() == kHeldOutMaxRadii) {
-          passes.emplace_back().byDistance = byDistance;
-        }
-        pass = &passes.back();
-        slot = pass->squaredRadii.size();
-        pass->squaredRadii.push_back(variant.squaredSearchRadius);
-      }
-      pass->slots.push_back({v, slot});
     }
+    if (pass == nullptr) {
+      if (passes.empty() || passes.back().squaredRadii.size() == kHeldOutMaxRadii) passes.emplace_back();
+      pass = &passes.back();
+      slot = pass->squaredRadii.size();
+      pass->squaredRadii.push_back(variant.squaredSearchRadius);
+    }
+    (variant.weightByDistance ? pass->byDistance : pass->bySquaredDistance) = true;
+    pass->slots.push_back(
+        {v, slot, variant.weightByDistance ? kHeldOutByDistance : kHeldOutBySquaredDistance});
   }
   return passes;
 }
@@ -130,10 +129,14 @@ class HeldOutComputation {
       index_ = std::make_unique<PointIndex>(request.x, request.y, request.z, searchHalfSide(largestSquaredRadius_) / 2);
     }
     // With an index, each block holds positions close together, so that
-    // the index gives it few points; in order otherwise. Padded to whole
-    // blocks with the last position, whose results are dropped.
-    order_ = index_ ? spatialOrder(request.positionX, request.positionY) : std::vector<std::size_t>(positions_);
-    if (!index_) {
+    // the index gives it few points, and so with a sweep of several radii,
+    // whose kernel skips the radii that reach none of a block's positions;
+    // in order otherwise. Padded to whole blocks with the last position,
+    // whose results are dropped.
+    const bool sweeps = std::any_of(passes_.begin(), passes_.end(),
+                                    [](const KernelPass& pass) { return pass.squaredRadii.size() > 2; });
+    order_ = index_ || sweeps ? spatialOrder(request.positionX, request.positionY) : std::vector<std::size_t>(positions_);
+    if (!index_ && !sweeps) {
       for (std::size_t k = 0; k < positions_; ++k) order_[k] = k;
     }
     for (std::size_t k : order_) {
@@ -275,6 +278,7 @@ class HeldOutComputation {
         input.squaredRadii = pass.squaredRadii.data();
         input.radiusCount = pass.squaredRadii.size();
         input.byDistance = pass.byDistance;
+        input.bySquaredDistance = pass.bySquaredDistance;
         sumHeldOutLanes(kernel_, input, paddedX_.data() + begin, paddedY_.data() + begin, sums);
         for (const KernelPass::Slot& slot : pass.slots) {
           for (std::size_t lane = 0; lane < lanes; ++lane) {
@@ -328,14 +332,14 @@ class HeldOutComputation {
   // loop, which raises the error where it arises.
   HeldOutEstimate recordOf(const HeldOutLaneSums& sums, const KernelPass::Slot& slot, std::size_t lane,
                            std::size_t position) const {
-    const Real weightSum = sums.weightSum[slot.radius][lane];
+    const Real weightSum = sums.weightSum[slot.power][slot.radius][lane];
     if (weightSum != 0 && !(weightSum < safeWeightSum_[slot.variant])) return reference(slot.variant, position);
     if (sums.coincident[slot.radius][lane] != 0) return {NodeRecord{sums.coincidentZ[slot.radius][lane], 1}};
     const std::int32_t count = sums.count[slot.radius][lane];
     if (count == 0) return {NodeRecord{kUndefinedNodeValue, 0}};
     // A count beyond what a record holds is the one-node loop's to judge.
     if (count > std::numeric_limits<Integer>::max()) return reference(slot.variant, position);
-    return {NodeRecord{sums.weightedSum[slot.radius][lane] / weightSum, static_cast<Integer>(count)}};
+    return {NodeRecord{sums.weightedSum[slot.power][slot.radius][lane] / weightSum, static_cast<Integer>(count)}};
   }
 
   const HeldOutRequest& request_;

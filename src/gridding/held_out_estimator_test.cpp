@@ -67,7 +67,15 @@ struct PointSet {
       variants.push_back({squared, false});
       variants.push_back({squared, true});
     }
+    // A sweep whose radii all exceed the coincidence distance, out of
+    // order: 8 radii of both powers, and an odd count of one power.
+    for (Real squared : {6.25f * 100, 6.25f * 4, 6.25f * 50, 6.25f * 9, 6.25f * 25, 6.25f * 13, 6.25f * 2, 6.25f}) {
+      sweep.push_back({squared, true});
+      sweep.push_back({squared, false});
+    }
+    for (Real squared : {6.25f * 13, 6.25f * 2, 6.25f * 100, 6.25f * 5, 6.25f * 25}) oddSweep.push_back({squared, true});
   }
+  std::vector<EstimatorVariant> sweep, oddSweep;
 };
 
 std::string describe(const HeldOutEstimate& e) {
@@ -97,7 +105,7 @@ TEST(HeldOutEstimator, LeaveOneOutIsTheOneNodeLoopOverTheOtherPointsBitForBit) {
     // Every radius, and radii small beside the points' extent alone, where
     // an index leaves most points out of a block.
     const std::vector<EstimatorVariant> small{{6.25f * 2, false}, {6.25f * 5, true}, {6.25f * 4, false}};
-    for (const std::vector<EstimatorVariant>* variants : {&set.variants, &small}) {
+    for (const std::vector<EstimatorVariant>* variants : {&set.variants, &small, &set.sweep, &set.oddSweep}) {
       HeldOutRequest request{set.x, set.y, set.z, set.x, set.y, true, set.coincidence, *variants, {}};
       for (const HeldOutMethod& method : kMethods) {
         const std::vector<HeldOutEstimate> estimates = estimateHeldOut(request, method);
@@ -117,15 +125,18 @@ TEST(HeldOutEstimator, LeaveOneOutIsTheOneNodeLoopOverTheOtherPointsBitForBit) {
 TEST(HeldOutEstimator, HeldOutPositionsUseEveryPoint) {
   const PointSet training(7, 50);
   const PointSet held(8, 21);
-  HeldOutRequest request{training.x, training.y, training.z, held.x, held.y, false, training.coincidence,
-                         training.variants, {}};
-  for (const HeldOutMethod& method : kMethods) {
-    const std::vector<HeldOutEstimate> estimates = estimateHeldOut(request, method);
-    for (std::size_t v = 0; v < training.variants.size(); ++v) {
-      for (std::size_t i = 0; i < held.x.size(); ++i) {
-        expectSame(bruteForce(training.x, training.y, training.z, training.x.size(), held.x[i], held.y[i],
-                              training.coincidence, training.variants[v]),
-                   estimates[v * held.x.size() + i], "variant " + std::to_string(v) + " position " + std::to_string(i));
+  for (const std::vector<EstimatorVariant>* variants : {&training.variants, &training.sweep}) {
+    HeldOutRequest request{training.x, training.y, training.z, held.x, held.y, false, training.coincidence,
+                           *variants, {}};
+    for (const HeldOutMethod& method : kMethods) {
+      const std::vector<HeldOutEstimate> estimates = estimateHeldOut(request, method);
+      for (std::size_t v = 0; v < variants->size(); ++v) {
+        for (std::size_t i = 0; i < held.x.size(); ++i) {
+          expectSame(bruteForce(training.x, training.y, training.z, training.x.size(), held.x[i], held.y[i],
+                                training.coincidence, (*variants)[v]),
+                     estimates[v * held.x.size() + i],
+                     "variant " + std::to_string(v) + " position " + std::to_string(i));
+        }
       }
     }
   }

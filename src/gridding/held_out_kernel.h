@@ -1,9 +1,9 @@
 // The inverse-distance sums at positions held out of the points, thirty-two
-// positions at a time, for several search radii of one weighting power in
+// positions at a time, for several search radii and both weighting powers in
 // one pass over the points. Each lane is one position; the points are taken
-// one after another in acceptance order, so every lane adds its terms in
-// exactly the order, and with exactly the single-precision rounding, of the
-// one-node loop run at that position over the same points. A point's squared
+// in acceptance order, so every lane adds its terms to each sum in exactly
+// the order, and with exactly the single-precision rounding, of the one-node
+// loop run at that position over the same points. A point's squared
 // distance and its terms 1/w and Z/w are computed once and added to the sums
 // of every radius that reaches it.
 #pragma once
@@ -35,15 +35,22 @@ struct HeldOutKernelInput {
   // The squared radii, 1 to kHeldOutMaxRadii of them, none NaN.
   const Real* squaredRadii = nullptr;
   std::size_t radiusCount = 0;
-  bool byDistance = false;  // w = sqrt(d^2), else w = d^2
+  // The powers to sum, one or both: w = sqrt(d^2) and w = d^2.
+  bool byDistance = false;
+  bool bySquaredDistance = false;
 };
 
+// The index of each power's sums.
+inline constexpr std::size_t kHeldOutByDistance = 0;
+inline constexpr std::size_t kHeldOutBySquaredDistance = 1;
+
 // What the one-node loop holds when it ends, per radius and lane: the sums of
-// 1/w and Z/w and the number of points summed, or for a lane
-// that met a coincident point, that point's Z (its sums stop there).
+// 1/w and Z/w for each power summed and the number of points summed, or for
+// a lane that met a coincident point, that point's Z (its sums stop there).
+// The count and the coincidence are the same for both powers.
 struct HeldOutLaneSums {
-  Real weightSum[kHeldOutMaxRadii][kHeldOutLanes];
-  Real weightedSum[kHeldOutMaxRadii][kHeldOutLanes];
+  Real weightSum[2][kHeldOutMaxRadii][kHeldOutLanes];
+  Real weightedSum[2][kHeldOutMaxRadii][kHeldOutLanes];
   std::int32_t count[kHeldOutMaxRadii][kHeldOutLanes];
   Real coincidentZ[kHeldOutMaxRadii][kHeldOutLanes];
   std::int32_t coincident[kHeldOutMaxRadii][kHeldOutLanes];  // nonzero once a coincident point was met

@@ -59,6 +59,30 @@ struct HeldOutVectorMasks {
   static HeldOutMask lanesOf(Mask m) { return m; }
 };
 
+// Calls take.template operator()<kOwn>(j) for the points j to take, in
+// acceptance order, until it returns false; kOwn where j is the point that
+// one of the `lanes` lanes from firstLane is, so that only those points pay
+// for leaving it out.
+template <class Take>
+void takePointsInOrder(const HeldOutKernelInput& in, std::size_t firstLane, std::size_t lanes, const Take& take) {
+  std::int64_t owned[kHeldOutLanes + 1];
+  std::size_t ownedCount = 0;
+  for (std::size_t k = 0; k < lanes; ++k) {
+    if (in.own[firstLane + k] >= 0) owned[ownedCount++] = in.own[firstLane + k];
+  }
+  std::sort(owned, owned + ownedCount);
+  owned[ownedCount] = std::numeric_limits<std::int64_t>::max();
+  std::size_t next = 0;
+  const std::size_t points = in.candidates != nullptr ? in.candidateCount : in.count;
+  for (std::size_t c = 0; c < points; ++c) {
+    const std::size_t j = in.candidates != nullptr ? in.candidates[c] : c;
+    const auto signedJ = static_cast<std::int64_t>(j);
+    bool isOwn = false;
+    while (owned[next] <= signedJ) isOwn = owned[next++] == signedJ || isOwn;
+    if (!(isOwn ? take.template operator()<true>(j) : take.template operator()<false>(j))) return;
+  }
+}
+
 // Two vectors of positions share each point's loads and keep two
 // independent chains of additions in flight, unless many radii's sums
 // would not fit the registers. A lane whose distance is NaN passes no radius
@@ -72,18 +96,13 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
   using C = HeldOutMask;
   using M = typename Ops::Mask;
   constexpr std::size_t kVectorLanes = sizeof(V) / sizeof(float);
+  constexpr std::size_t kPower = kByDistance ? kHeldOutByDistance : kHeldOutBySquaredDistance;
   V qx[kHalves], qy[kHalves];
   C own[kHalves];
-  std::int64_t ownFirst = std::numeric_limits<std::int64_t>::max(), ownLast = -1;
   for (std::size_t h = 0; h < kHalves; ++h) {
     std::memcpy(&qx[h], positionX + firstLane + h * kVectorLanes, sizeof(V));
     std::memcpy(&qy[h], positionY + firstLane + h * kVectorLanes, sizeof(V));
     std::memcpy(&own[h], in.own + firstLane + h * kVectorLanes, sizeof(C));
-    for (std::size_t k = 0; k < kVectorLanes; ++k) {
-      if (own[h][k] < 0) continue;
-      ownFirst = std::min<std::int64_t>(ownFirst, own[h][k]);
-      ownLast = std::max<std::int64_t>(ownLast, own[h][k]);
-    }
   }
 
   V squaredRadius[kRadii];
@@ -153,24 +172,14 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
     return !meetsCoincident || Ops::any(stillGoing);
   };
 
-  // The points in acceptance order, those that may be a lane's own one
-  // tested for it.
-  const std::size_t points = in.candidates != nullptr ? in.candidateCount : in.count;
-  const auto pointAt = [&](std::size_t c) -> std::size_t { return in.candidates != nullptr ? in.candidates[c] : c; };
-  bool more = true;
-  for (std::size_t c = 0; more && c < points; ++c) {
-    const std::size_t j = pointAt(c);
-    const auto signedJ = static_cast<std::int64_t>(j);
-    more = signedJ >= ownFirst && signedJ <= ownLast ? addPoint.template operator()<true>(j)
-                                                     : addPoint.template operator()<false>(j);
-  }
+  takePointsInOrder(in, firstLane, kHalves * kVectorLanes, addPoint);
 
   for (std::size_t h = 0; h < kHalves; ++h) {
     const std::size_t first = firstLane + h * kVectorLanes;
     for (std::size_t r = 0; r < kRadii; ++r) {
       const C coincident = Ops::lanesOf(Ops::without(Ops::allLanes(), going[h][r]));
-      std::memcpy(out.weightSum[r] + first, &weightSum[h][r], sizeof(V));
-      std::memcpy(out.weightedSum[r] + first, &weightedSum[h][r], sizeof(V));
+      std::memcpy(out.weightSum[kPower][r] + first, &weightSum[h][r], sizeof(V));
+      std::memcpy(out.weightedSum[kPower][r] + first, &weightedSum[h][r], sizeof(V));
       std::memcpy(out.count[r] + first, &count[h][r], sizeof(C));
       std::memcpy(out.coincidentZ[r] + first, &coincidentZ[h][r], sizeof(V));
       std::memcpy(out.coincident[r] + first, &coincident, sizeof(C));
@@ -178,34 +187,327 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
   }
 }
 
-template <class Ops, std::size_t kRadii>
-void sumHeldOutWithRadii(const HeldOutKernelInput& in, const Real* positionX, const Real* positionY,
+// The same sums where every squared radius is at least the coincidence
+// distance squared, the usual case: a point within the coincidence distance
+// of a lane is then within every radius, so a lane meets its coincident
+// point at the same place for all radii, and one mask of the lanes still
+// going, one coincident Z per lane, serve them all.
+template <class Ops, std::size_t kRadii, bool kByDistance, std::size_t kHalves>
+void sumHeldOutBlockWide(const HeldOutKernelInput& in, const Real* positionX, const Real* positionY,
+                         std::size_t firstLane, HeldOutLaneSums& out) {
+  using V = HeldOutVec;
+  using C = HeldOutMask;
+  using M = typename Ops::Mask;
+  constexpr std::size_t kVectorLanes = sizeof(V) / sizeof(float);
+  constexpr std::size_t kPower = kByDistance ? kHeldOutByDistance : kHeldOutBySquaredDistance;
+  V qx[kHalves], qy[kHalves];
+  C own[kHalves];
+  for (std::size_t h = 0; h < kHalves; ++h) {
+    std::memcpy(&qx[h], positionX + firstLane + h * kVectorLanes, sizeof(V));
+    std::memcpy(&qy[h], positionY + firstLane + h * kVectorLanes, sizeof(V));
+    std::memcpy(&own[h], in.own + firstLane + h * kVectorLanes, sizeof(C));
+  }
+
+  Real radii[kRadii];
+  Real largest = in.squaredRadii[0];
+  for (std::size_t r = 0; r < kRadii; ++r) {
+    radii[r] = in.squaredRadii[std::min(r, in.radiusCount - 1)];
+    largest = std::max(largest, radii[r]);
+  }
+  const V reach = heldOutBroadcast(largest);
+  const V coincidence = heldOutBroadcast(in.coincidenceDistanceSquared);
+  const V one = heldOutBroadcast(1.0f);
+  const V notADistance = heldOutBroadcast(std::numeric_limits<Real>::quiet_NaN());
+
+  V weightSum[kHalves][kRadii] = {}, weightedSum[kHalves][kRadii] = {};
+  C count[kHalves][kRadii] = {};
+  M going[kHalves];
+  V coincidentZ[kHalves] = {};
+  for (M& mask : going) mask = Ops::allLanes();
+
+  // Adds point j to every radius of every lane it reaches; false once every
+  // lane has met a coincident point.
+  const auto addPoint = [&]<bool kOwn>(std::size_t j) {
+    V d[kHalves];
+    M reached = Ops::noLanes();
+    for (std::size_t h = 0; h < kHalves; ++h) {
+      const V dx = qx[h] - in.x[j];
+      const V dy = qy[h] - in.y[j];
+      d[h] = dx * dx + dy * dy;
+      if constexpr (kOwn) {
+        d[h] = Ops::choose(Ops::equal(own[h], static_cast<std::int32_t>(j)), notADistance, d[h]);
+      }
+      reached = Ops::either(reached, Ops::lessOrEqualWithin(going[h], d[h], reach));
+    }
+    if (!Ops::any(reached)) return true;
+    const V z = heldOutBroadcast(in.z[j]);
+    M near[kHalves];
+    M anyNear = Ops::noLanes();
+    for (std::size_t h = 0; h < kHalves; ++h) {
+      near[h] = Ops::both(going[h], Ops::less(d[h], coincidence));
+      anyNear = Ops::either(anyNear, near[h]);
+    }
+    if (Ops::any(anyNear)) {
+      M stillGoing = Ops::noLanes();
+      for (std::size_t h = 0; h < kHalves; ++h) {
+        coincidentZ[h] = Ops::choose(near[h], z, coincidentZ[h]);
+        going[h] = Ops::without(going[h], near[h]);
+        stillGoing = Ops::either(stillGoing, going[h]);
+      }
+      if (!Ops::any(stillGoing)) return false;
+    }
+    for (std::size_t h = 0; h < kHalves; ++h) {
+      V w = d[h];
+      if constexpr (kByDistance) w = Ops::sqrt(d[h]);
+      const V a = one / w;
+      const V b = z / w;
+      for (std::size_t r = 0; r < kRadii; ++r) {
+        const M use = Ops::lessOrEqualWithin(going[h], d[h], heldOutBroadcast(radii[r]));
+        weightSum[h][r] = Ops::addWhere(weightSum[h][r], use, a);
+        weightedSum[h][r] = Ops::addWhere(weightedSum[h][r], use, b);
+        count[h][r] = Ops::countWhere(count[h][r], use);
+      }
+    }
+    return true;
+  };
+
+  takePointsInOrder(in, firstLane, kHalves * kVectorLanes, addPoint);
+
+  for (std::size_t h = 0; h < kHalves; ++h) {
+    const std::size_t first = firstLane + h * kVectorLanes;
+    const C coincident = Ops::lanesOf(Ops::without(Ops::allLanes(), going[h]));
+    for (std::size_t r = 0; r < kRadii; ++r) {
+      std::memcpy(out.weightSum[kPower][r] + first, &weightSum[h][r], sizeof(V));
+      std::memcpy(out.weightedSum[kPower][r] + first, &weightedSum[h][r], sizeof(V));
+      std::memcpy(out.count[r] + first, &count[h][r], sizeof(C));
+      std::memcpy(out.coincidentZ[r] + first, &coincidentZ[h], sizeof(V));
+      std::memcpy(out.coincident[r] + first, &coincident, sizeof(C));
+    }
+  }
+}
+
+// Several radii that all exceed the coincidence distance, for one power or
+// both, 16 positions at a time. The points are taken in chunks. For each
+// point of a chunk, the lanes' squared distances, the terms of each power
+// and the lanes still going after it are computed once into a buffer; then
+// for each pair of radii, ascending, the points of the chunk that some lane
+// reaches within the pair's larger radius are added to the pair's sums in
+// acceptance order. The radii are nested, so a point the larger radius of a
+// pair misses is missed by every smaller one too: with the positions of a
+// block close together, a point far from them costs only the pairs whose
+// radii reach it. The cost per pair and radius beyond the buffer is one
+// masked comparison, a masked addition to each sum and a count.
+template <class Ops, std::size_t kPairs, bool kByDistance, bool kBySquaredDistance>
+void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, const Real* positionY,
+                          std::size_t firstLane, HeldOutLaneSums& out) {
+  using V = HeldOutVec;
+  using C = HeldOutMask;
+  using M = typename Ops::Mask;
+  constexpr std::size_t kChunk = 64;
+  constexpr std::size_t kPowers = 2;
+  constexpr bool kSums[kPowers] = {kByDistance, kBySquaredDistance};
+  static_assert(2 * kPairs <= kHeldOutMaxRadii);
+  V qx, qy;
+  C own;
+  std::memcpy(&qx, positionX + firstLane, sizeof(V));
+  std::memcpy(&qy, positionY + firstLane, sizeof(V));
+  std::memcpy(&own, in.own + firstLane, sizeof(C));
+
+  // The radii ascending, by their slots; an odd count has its largest twice.
+  std::size_t slotOf[kHeldOutMaxRadii];
+  for (std::size_t r = 0; r < in.radiusCount; ++r) {
+    std::size_t k = r;
+    for (; k > 0 && in.squaredRadii[slotOf[k - 1]] > in.squaredRadii[r]; --k) slotOf[k] = slotOf[k - 1];
+    slotOf[k] = r;
+  }
+  Real radius[2 * kPairs];
+  for (std::size_t r = 0; r < 2 * kPairs; ++r) radius[r] = in.squaredRadii[slotOf[std::min(r, in.radiusCount - 1)]];
+  const V reach = heldOutBroadcast(radius[2 * kPairs - 1]);
+  const V coincidence = heldOutBroadcast(in.coincidenceDistanceSquared);
+  const V one = heldOutBroadcast(1.0f);
+  const V notADistance = heldOutBroadcast(std::numeric_limits<Real>::quiet_NaN());
+
+  V weightSum[kPowers][2 * kPairs] = {}, weightedSum[kPowers][2 * kPairs] = {};
+  C count[2 * kPairs] = {};
+  M going = Ops::allLanes();  // the lanes that have met no coincident point
+  V coincidentZ = {};
+
+  // A point of the chunk: the lanes' squared distances and terms.
+  struct Term {
+    V distance;
+    V weight[kPowers], weighted[kPowers];
+  };
+  Term terms[kChunk];
+  M goingAfter[kChunk];
+  std::uint8_t members[kPairs][kChunk];  // per pair, the chunk's points it takes
+  std::size_t memberCount[kPairs] = {};
+  std::size_t filled = 0;
+
+  const auto addChunk = [&] {
+    for (std::size_t p = 0; p < kPairs; ++p) {
+      const V inner = heldOutBroadcast(radius[2 * p]), outer = heldOutBroadcast(radius[2 * p + 1]);
+      V sum[kPowers][2], weightedTotal[kPowers][2];
+      for (std::size_t power = 0; power < kPowers; ++power) {
+        for (std::size_t k = 0; k < 2; ++k) {
+          sum[power][k] = weightSum[power][2 * p + k];
+          weightedTotal[power][k] = weightedSum[power][2 * p + k];
+        }
+      }
+      C innerCount = count[2 * p], outerCount = count[2 * p + 1];
+      for (std::size_t m = 0; m < memberCount[p]; ++m) {
+        const std::size_t s = members[p][m];
+        const Term& term = terms[s];
+        const M use[2] = {Ops::lessOrEqualWithin(goingAfter[s], term.distance, inner),
+                          Ops::lessOrEqualWithin(goingAfter[s], term.distance, outer)};
+        for (std::size_t power = 0; power < kPowers; ++power) {
+          if (!kSums[power]) continue;
+          for (std::size_t k = 0; k < 2; ++k) {
+            sum[power][k] = Ops::addWhere(sum[power][k], use[k], term.weight[power]);
+            weightedTotal[power][k] = Ops::addWhere(weightedTotal[power][k], use[k], term.weighted[power]);
+          }
+        }
+        innerCount = Ops::countWhere(innerCount, use[0]);
+        outerCount = Ops::countWhere(outerCount, use[1]);
+      }
+      for (std::size_t power = 0; power < kPowers; ++power) {
+        for (std::size_t k = 0; k < 2; ++k) {
+          weightSum[power][2 * p + k] = sum[power][k];
+          weightedSum[power][2 * p + k] = weightedTotal[power][k];
+        }
+      }
+      count[2 * p] = innerCount;
+      count[2 * p + 1] = outerCount;
+      memberCount[p] = 0;
+    }
+    filled = 0;
+  };
+
+  // Puts point j in the chunk; false once every lane has met a coincident
+  // point (the point that ends the last lanes adds nothing).
+  const auto takePoint = [&]<bool kOwn>(std::size_t j) {
+    const V dx = qx - in.x[j];
+    const V dy = qy - in.y[j];
+    V d = dx * dx + dy * dy;
+    if constexpr (kOwn) d = Ops::choose(Ops::equal(own, static_cast<std::int32_t>(j)), notADistance, d);
+    if (!Ops::any(Ops::lessOrEqualWithin(going, d, reach))) return true;
+    const V z = heldOutBroadcast(in.z[j]);
+    // Within the coincidence distance is within every radius.
+    const M near = Ops::both(going, Ops::less(d, coincidence));
+    if (Ops::any(near)) {
+      coincidentZ = Ops::choose(near, z, coincidentZ);
+      going = Ops::without(going, near);
+      if (!Ops::any(going)) return false;
+    }
+    Term& term = terms[filled];
+    term.distance = d;
+    goingAfter[filled] = going;
+    if constexpr (kByDistance) {
+      const V w = Ops::sqrt(d);
+      term.weight[kHeldOutByDistance] = one / w;
+      term.weighted[kHeldOutByDistance] = z / w;
+    }
+    if constexpr (kBySquaredDistance) {
+      term.weight[kHeldOutBySquaredDistance] = one / d;
+      term.weighted[kHeldOutBySquaredDistance] = z / d;
+    }
+    // The pairs that take the point: those whose larger radius some lane
+    // reaches (the last pair's is the reach). Appended without branches,
+    // which would go either way at random.
+    for (std::size_t p = 0; p < kPairs; ++p) {
+      members[p][memberCount[p]] = static_cast<std::uint8_t>(filled);
+      if (p + 1 == kPairs) {
+        ++memberCount[p];
+      } else {
+        memberCount[p] += static_cast<std::size_t>(
+            Ops::any(Ops::lessOrEqualWithin(going, d, heldOutBroadcast(radius[2 * p + 1]))));
+      }
+    }
+    if (++filled == kChunk) addChunk();
+    return true;
+  };
+  takePointsInOrder(in, firstLane, sizeof(V) / sizeof(float), takePoint);
+  addChunk();
+
+  const C coincident = Ops::lanesOf(Ops::without(Ops::allLanes(), going));
+  for (std::size_t r = 0; r < in.radiusCount; ++r) {
+    const std::size_t slot = slotOf[r];
+    for (std::size_t power = 0; power < kPowers; ++power) {
+      std::memcpy(out.weightSum[power][slot] + firstLane, &weightSum[power][r], sizeof(V));
+      std::memcpy(out.weightedSum[power][slot] + firstLane, &weightedSum[power][r], sizeof(V));
+    }
+    std::memcpy(out.count[slot] + firstLane, &count[r], sizeof(C));
+    std::memcpy(out.coincidentZ[slot] + firstLane, &coincidentZ, sizeof(V));
+    std::memcpy(out.coincident[slot] + firstLane, &coincident, sizeof(C));
+  }
+}
+
+template <class Ops, std::size_t kRadii, bool kByDistance>
+void sumHeldOutWithRadii(const HeldOutKernelInput& in, bool wide, const Real* positionX, const Real* positionY,
                          HeldOutLaneSums& out) {
   constexpr std::size_t kVectorLanes = sizeof(HeldOutVec) / sizeof(float);
   constexpr std::size_t kHalves = kRadii <= 2 ? 2 : 1;
   static_assert(kHeldOutLanes == 2 * kVectorLanes);
   for (std::size_t first = 0; first < kHeldOutLanes; first += kHalves * kVectorLanes) {
-    if (in.byDistance) {
-      sumHeldOutBlock<Ops, kRadii, true, kHalves>(in, positionX, positionY, first, out);
+    if constexpr (kRadii <= 2) {
+      if (wide) {
+        sumHeldOutBlockWide<Ops, kRadii, kByDistance, kHalves>(in, positionX, positionY, first, out);
+        continue;
+      }
+    }
+    sumHeldOutBlock<Ops, kRadii, kByDistance, kHalves>(in, positionX, positionY, first, out);
+  }
+}
+
+// One power: the fewest radii slots that hold the input's radii (the last
+// radius fills the slots beyond them), so a single radius keeps its sums in
+// registers.
+template <class Ops, bool kByDistance>
+void sumHeldOutOfPower(const HeldOutKernelInput& in, bool wide, const Real* positionX, const Real* positionY,
+                       HeldOutLaneSums& out) {
+  if (in.radiusCount <= 1) {
+    sumHeldOutWithRadii<Ops, 1, kByDistance>(in, wide, positionX, positionY, out);
+  } else if (in.radiusCount <= 2) {
+    sumHeldOutWithRadii<Ops, 2, kByDistance>(in, wide, positionX, positionY, out);
+  } else if (in.radiusCount <= 4) {
+    sumHeldOutWithRadii<Ops, 4, kByDistance>(in, wide, positionX, positionY, out);
+  } else {
+    sumHeldOutWithRadii<Ops, kHeldOutMaxRadii, kByDistance>(in, wide, positionX, positionY, out);
+  }
+}
+
+template <class Ops, bool kByDistance, bool kBySquaredDistance>
+void sumHeldOutSweep(const HeldOutKernelInput& in, const Real* positionX, const Real* positionY,
+                     HeldOutLaneSums& out) {
+  constexpr std::size_t kVectorLanes = sizeof(HeldOutVec) / sizeof(float);
+  for (std::size_t first = 0; first < kHeldOutLanes; first += kVectorLanes) {
+    if (in.radiusCount <= 4) {
+      sumHeldOutSweepBlock<Ops, 2, kByDistance, kBySquaredDistance>(in, positionX, positionY, first, out);
+    } else if (in.radiusCount <= 6) {
+      sumHeldOutSweepBlock<Ops, 3, kByDistance, kBySquaredDistance>(in, positionX, positionY, first, out);
     } else {
-      sumHeldOutBlock<Ops, kRadii, false, kHalves>(in, positionX, positionY, first, out);
+      sumHeldOutSweepBlock<Ops, 4, kByDistance, kBySquaredDistance>(in, positionX, positionY, first, out);
     }
   }
 }
 
-// The fewest radii slots that hold the input's radii (the last radius fills
-// the slots beyond them), so a single radius keeps its sums in registers.
+// Three radii or more, all beyond the coincidence distance, take the sweep;
+// otherwise each power is summed on its own.
 template <class Ops>
 void sumHeldOut(const HeldOutKernelInput& in, const Real* positionX, const Real* positionY, HeldOutLaneSums& out) {
-  if (in.radiusCount <= 1) {
-    sumHeldOutWithRadii<Ops, 1>(in, positionX, positionY, out);
-  } else if (in.radiusCount <= 2) {
-    sumHeldOutWithRadii<Ops, 2>(in, positionX, positionY, out);
-  } else if (in.radiusCount <= 4) {
-    sumHeldOutWithRadii<Ops, 4>(in, positionX, positionY, out);
-  } else {
-    sumHeldOutWithRadii<Ops, kHeldOutMaxRadii>(in, positionX, positionY, out);
+  const bool wide =
+      in.coincidenceDistanceSquared <= *std::min_element(in.squaredRadii, in.squaredRadii + in.radiusCount);
+  if (wide && in.radiusCount > 2) {
+    if (in.byDistance && in.bySquaredDistance) {
+      sumHeldOutSweep<Ops, true, true>(in, positionX, positionY, out);
+    } else if (in.byDistance) {
+      sumHeldOutSweep<Ops, true, false>(in, positionX, positionY, out);
+    } else {
+      sumHeldOutSweep<Ops, false, true>(in, positionX, positionY, out);
+    }
+    return;
   }
+  if (in.byDistance) sumHeldOutOfPower<Ops, true>(in, wide, positionX, positionY, out);
+  if (in.bySquaredDistance) sumHeldOutOfPower<Ops, false>(in, wide, positionX, positionY, out);
 }
 
 }  // namespace
