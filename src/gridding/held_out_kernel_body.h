@@ -290,13 +290,14 @@ void sumHeldOutBlockWide(const HeldOutKernelInput& in, const Real* positionX, co
 // both, 16 positions at a time. The points are taken in chunks. For each
 // point of a chunk, the lanes' squared distances, the terms of each power
 // and the lanes still going after it are computed once into a buffer; then
-// for each pair of radii, ascending, the points of the chunk that some lane
-// reaches within the pair's larger radius are added to the pair's sums in
-// acceptance order. The radii are nested, so a point the larger radius of a
-// pair misses is missed by every smaller one too: with the positions of a
-// block close together, a point far from them costs only the pairs whose
-// radii reach it. The cost per pair and radius beyond the buffer is one
-// masked comparison, a masked addition to each sum and a count.
+// the chunk's points are added to each radius's sums in acceptance order:
+// to the four largest radii every point, to each pair of the smaller ones
+// (kPairs in all, ascending) only the points that some lane reaches within
+// the pair's larger radius. The radii are nested, so a point the larger
+// radius of a pair misses is missed by the smaller one too; with the
+// positions of a block close together, a point far from them skips the
+// small radii. Each radius that takes a point costs a masked comparison,
+// a masked addition to each sum and a count.
 template <class Ops, std::size_t kPairs, bool kByDistance, bool kBySquaredDistance>
 void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, const Real* positionY,
                           std::size_t firstLane, HeldOutLaneSums& out) {
@@ -339,46 +340,57 @@ void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, c
   };
   Term terms[kChunk];
   M goingAfter[kChunk];
-  std::uint8_t members[kPairs][kChunk];  // per pair, the chunk's points it takes
-  std::size_t memberCount[kPairs] = {};
+  // Per pair of the smaller radii, the chunk's points it takes (not bytes,
+  // which the compiler would have to assume alias the counts and the
+  // input). The largest four radii reach most points: they take every
+  // point of the chunk, one after another.
+  constexpr std::size_t kListedPairs = kPairs - 2;
+  std::uint16_t members[kListedPairs + 1][kChunk];
+  std::size_t memberCount[kListedPairs + 1] = {};
   std::size_t filled = 0;
 
-  const auto addChunk = [&] {
-    for (std::size_t p = 0; p < kPairs; ++p) {
-      const V inner = heldOutBroadcast(radius[2 * p]), outer = heldOutBroadcast(radius[2 * p + 1]);
-      V sum[kPowers][2], weightedTotal[kPowers][2];
+  // Adds the chunk's points given by pointOf(0 .. points - 1) to the sums
+  // of kGroup radii from `first`.
+  const auto addToGroup = [&]<std::size_t kGroup>(std::size_t first, std::size_t points, const auto& pointOf) {
+    V bound[kGroup], sum[kPowers][kGroup], weightedTotal[kPowers][kGroup];
+    C counted[kGroup];
+    for (std::size_t k = 0; k < kGroup; ++k) {
+      bound[k] = heldOutBroadcast(radius[first + k]);
       for (std::size_t power = 0; power < kPowers; ++power) {
-        for (std::size_t k = 0; k < 2; ++k) {
-          sum[power][k] = weightSum[power][2 * p + k];
-          weightedTotal[power][k] = weightedSum[power][2 * p + k];
-        }
+        sum[power][k] = weightSum[power][first + k];
+        weightedTotal[power][k] = weightedSum[power][first + k];
       }
-      C innerCount = count[2 * p], outerCount = count[2 * p + 1];
-      for (std::size_t m = 0; m < memberCount[p]; ++m) {
-        const std::size_t s = members[p][m];
-        const Term& term = terms[s];
-        const M use[2] = {Ops::lessOrEqualWithin(goingAfter[s], term.distance, inner),
-                          Ops::lessOrEqualWithin(goingAfter[s], term.distance, outer)};
+      counted[k] = count[first + k];
+    }
+    for (std::size_t m = 0; m < points; ++m) {
+      const std::size_t s = pointOf(m);
+      const Term& term = terms[s];
+      for (std::size_t k = 0; k < kGroup; ++k) {
+        const M use = Ops::lessOrEqualWithin(goingAfter[s], term.distance, bound[k]);
         for (std::size_t power = 0; power < kPowers; ++power) {
           if (!kSums[power]) continue;
-          for (std::size_t k = 0; k < 2; ++k) {
-            sum[power][k] = Ops::addWhere(sum[power][k], use[k], term.weight[power]);
-            weightedTotal[power][k] = Ops::addWhere(weightedTotal[power][k], use[k], term.weighted[power]);
-          }
+          sum[power][k] = Ops::addWhere(sum[power][k], use, term.weight[power]);
+          weightedTotal[power][k] = Ops::addWhere(weightedTotal[power][k], use, term.weighted[power]);
         }
-        innerCount = Ops::countWhere(innerCount, use[0]);
-        outerCount = Ops::countWhere(outerCount, use[1]);
+        counted[k] = Ops::countWhere(counted[k], use);
       }
+    }
+    for (std::size_t k = 0; k < kGroup; ++k) {
       for (std::size_t power = 0; power < kPowers; ++power) {
-        for (std::size_t k = 0; k < 2; ++k) {
-          weightSum[power][2 * p + k] = sum[power][k];
-          weightedSum[power][2 * p + k] = weightedTotal[power][k];
-        }
+        weightSum[power][first + k] = sum[power][k];
+        weightedSum[power][first + k] = weightedTotal[power][k];
       }
-      count[2 * p] = innerCount;
-      count[2 * p + 1] = outerCount;
+      count[first + k] = counted[k];
+    }
+  };
+
+  const auto addChunk = [&] {
+    for (std::size_t p = 0; p < kListedPairs; ++p) {
+      addToGroup.template operator()<2>(2 * p, memberCount[p], [&](std::size_t m) { return members[p][m]; });
       memberCount[p] = 0;
     }
+    addToGroup.template operator()<2 * (kPairs - kListedPairs)>(2 * kListedPairs, filled,
+                                                               [](std::size_t m) { return m; });
     filled = 0;
   };
 
@@ -410,17 +422,13 @@ void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, c
       term.weight[kHeldOutBySquaredDistance] = one / d;
       term.weighted[kHeldOutBySquaredDistance] = z / d;
     }
-    // The pairs that take the point: those whose larger radius some lane
-    // reaches (the last pair's is the reach). Appended without branches,
-    // which would go either way at random.
-    for (std::size_t p = 0; p < kPairs; ++p) {
-      members[p][memberCount[p]] = static_cast<std::uint8_t>(filled);
-      if (p + 1 == kPairs) {
-        ++memberCount[p];
-      } else {
-        memberCount[p] += static_cast<std::size_t>(
-            Ops::any(Ops::lessOrEqualWithin(going, d, heldOutBroadcast(radius[2 * p + 1]))));
-      }
+    // The listed pairs that take the point: those whose larger radius some
+    // lane reaches. Appended without branches, which would go either way at
+    // random.
+    for (std::size_t p = 0; p < kListedPairs; ++p) {
+      members[p][memberCount[p]] = static_cast<std::uint16_t>(filled);
+      memberCount[p] += static_cast<std::size_t>(
+          Ops::any(Ops::lessOrEqualWithin(going, d, heldOutBroadcast(radius[2 * p + 1]))));
     }
     if (++filled == kChunk) addChunk();
     return true;
