@@ -58,6 +58,16 @@ class PointIndex {
     }
   }
 
+  // Orders in which any `run` consecutive positions lie in a compact patch
+  // of cells: the rows of cells taken in strips about as high as a patch
+  // of `run` positions is wide, each strip column by column, every other
+  // strip from the right, the positions of one cell in their order.
+  // orderInPatches gives the indices k of the positions (x[k], y[k]) (equal
+  // sizes below 2^32) in that order, taking them about as spread as the
+  // points; positionsInPatches the positions of the index's own points.
+  std::vector<std::size_t> orderInPatches(std::span<const Real> x, std::span<const Real> y, std::size_t run) const;
+  std::vector<std::size_t> positionsInPatches(std::size_t run) const;
+
   std::uint32_t index(std::size_t position) const { return index_[position]; }
   Real x(std::size_t position) const { return x_[position]; }
   Real y(std::size_t position) const { return y_[position]; }
@@ -69,6 +79,10 @@ class PointIndex {
   // rectangle lies in a cell the rectangle touches.
   std::size_t column(double value) const { return cellOf((value - xOrigin_) * inverseCellSize_, columns_); }
   std::size_t row(double value) const { return cellOf((value - yOrigin_) * inverseCellSize_, rows_); }
+  // Calls visit(cell) for each cell (row-major number) in the order of the
+  // patches for `positions` positions.
+  template <class Visit>
+  void forEachCellInPatches(std::size_t positions, std::size_t run, Visit visit) const;
   static std::size_t cellOf(double scaled, std::size_t cells) {
     if (!(scaled >= 1)) return 0;  // NaN, below the origin, or in the first cell
     if (!(scaled < static_cast<double>(cells))) return cells - 1;
