@@ -166,17 +166,18 @@ class HeldOutComputation {
     own_.assign(padded, -1);
     if (index_ && request_.positionsArePoints) {
       // The index's own copies, cell by cell, are the positions.
-      const std::vector<std::size_t> inPatches = index_->positionsInPatches(kHeldOutLanes);
-      for (std::size_t k = 0; k < positions_; ++k) {
-        order_[k] = index_->index(inPatches[k]);
-        paddedX_[k] = index_->x(inPatches[k]);
-        paddedY_[k] = index_->y(inPatches[k]);
-      }
+      std::size_t k = 0;
+      index_->forEachPositionInPatches(kHeldOutLanes, [&](std::size_t position) {
+        order_[k] = index_->index(position);
+        paddedX_[k] = index_->x(position);
+        paddedY_[k] = index_->y(position);
+        ++k;
+      });
     } else {
       if (index_) {
         order_ = index_->orderInPatches(request_.positionX, request_.positionY, kHeldOutLanes);
       } else {
-        for (std::size_t k = 0; k < positions_; ++k) order_[k] = k;
+        for (std::size_t k = 0; k < positions_; ++k) order_[k] = static_cast<std::uint32_t>(k);
       }
       for (std::size_t k = 0; k < positions_; ++k) {
         paddedX_[k] = request_.positionX[order_[k]];
@@ -316,20 +317,20 @@ class HeldOutComputation {
   // distance is at least that square.
   void selectCandidates(std::size_t begin, std::size_t end, PointNumberSet& near,
                         std::vector<std::uint32_t>& candidates) const {
-    // Plain variables, not structured bindings: the lambda below captures
-    // them, which clang before 16 refuses for bindings.
     const auto xs = std::minmax_element(paddedX_.begin() + static_cast<std::ptrdiff_t>(begin),
                                         paddedX_.begin() + static_cast<std::ptrdiff_t>(end));
     const auto ys = std::minmax_element(paddedY_.begin() + static_cast<std::ptrdiff_t>(begin),
                                         paddedY_.begin() + static_cast<std::ptrdiff_t>(end));
-    const auto left = xs.first, right = xs.second, bottom = ys.first, top = ys.second;
+    const Real left = *xs.first, right = *xs.second, bottom = *ys.first, top = *ys.second;
     const Real radius = largestSquaredRadius_;
     const double half = searchHalfSide(radius);
     candidates.clear();
-    index_->forEachNear(*left - half, *right + half, *bottom - half, *top + half, [&](std::size_t position) {
+    index_->forEachNear(left - half, right + half, bottom - half, top + half, [&](std::size_t position) {
       const Real px = index_->x(position), py = index_->y(position);
-      const Real dx = px < *left ? *left - px : px > *right ? px - *right : 0.0f;
-      const Real dy = py < *bottom ? *bottom - py : py > *top ? py - *top : 0.0f;
+      // The difference beyond the box along each axis, or 0 inside it,
+      // without branches: of the two differences only that one is positive.
+      const Real dx = std::max(std::max(left - px, px - right), 0.0f);
+      const Real dy = std::max(std::max(bottom - py, py - top), 0.0f);
       if (dx * dx > radius || dy * dy > radius) return;
       near.insert(index_->index(position));
     });
@@ -359,7 +360,7 @@ class HeldOutComputation {
   std::vector<Real> safeWeightSum_;
   Real largestSquaredRadius_ = 0;
   std::unique_ptr<PointIndex> index_;  // for the kernels, where it pays
-  std::vector<std::size_t> order_;     // the positions in the order of the blocks
+  std::vector<std::uint32_t> order_;   // the positions in the order of the blocks
   std::vector<Real> paddedX_, paddedY_;
   std::vector<std::int32_t> own_;  // per padded position, the point it is, or -1
   std::vector<InverseDistanceInput> searchInputs_;

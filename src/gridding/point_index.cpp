@@ -61,24 +61,8 @@ PointIndex::PointIndex(std::span<const Real> x, std::span<const Real> y, std::sp
   }
 }
 
-template <class Visit>
-void PointIndex::forEachCellInPatches(std::size_t positions, std::size_t run, Visit visit) const {
-  // Strips `high` rows high, so that `run` positions fill about a square of
-  // high x high cells.
-  const double perCell = static_cast<double>(positions) / static_cast<double>(columns_ * rows_);
-  const double side = std::round(std::sqrt(static_cast<double>(run) / std::max(perCell, 1e-9)));
-  const auto high = static_cast<std::size_t>(std::clamp(side, 1.0, static_cast<double>(rows_)));
-  for (std::size_t first = 0, strip = 0; first < rows_; first += high, ++strip) {
-    const std::size_t last = std::min(rows_, first + high);
-    for (std::size_t step = 0; step < columns_; ++step) {
-      const std::size_t column = strip % 2 == 0 ? step : columns_ - 1 - step;
-      for (std::size_t row = first; row < last; ++row) visit(row * columns_ + column);
-    }
-  }
-}
-
-std::vector<std::size_t> PointIndex::orderInPatches(std::span<const Real> x, std::span<const Real> y,
-                                                    std::size_t run) const {
+std::vector<std::uint32_t> PointIndex::orderInPatches(std::span<const Real> x, std::span<const Real> y,
+                                                      std::size_t run) const {
   const std::size_t n = x.size();
   // A counting sort of the positions by the place of their cell.
   std::vector<std::uint32_t> placeOfCell(columns_ * rows_);
@@ -91,20 +75,9 @@ std::vector<std::size_t> PointIndex::orderInPatches(std::span<const Real> x, std
     ++start[placeOf[k] + 1];
   }
   for (std::size_t p = 1; p < start.size(); ++p) start[p] += start[p - 1];
-  std::vector<std::size_t> order(n);
-  for (std::size_t k = 0; k < n; ++k) order[start[placeOf[k]]++] = k;
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t k = 0; k < n; ++k) order[start[placeOf[k]]++] = static_cast<std::uint32_t>(k);
   return order;
-}
-
-std::vector<std::size_t> PointIndex::positionsInPatches(std::size_t run) const {
-  std::vector<std::size_t> positions(size());
-  std::size_t next = 0;
-  forEachCellInPatches(size(), run, [&](std::size_t cell) {
-    for (std::size_t position = cellStart_[cell]; position < cellStart_[cell + 1]; ++position) {
-      positions[next++] = position;
-    }
-  });
-  return positions;
 }
 
 bool pointIndexServes(Real squaredRadius) {

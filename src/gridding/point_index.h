@@ -7,6 +7,7 @@
 // the cost of a node, never its result.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -64,9 +65,15 @@ class PointIndex {
   // strip from the right, the positions of one cell in their order.
   // orderInPatches gives the indices k of the positions (x[k], y[k]) (equal
   // sizes below 2^32) in that order, taking them about as spread as the
-  // points; positionsInPatches the positions of the index's own points.
-  std::vector<std::size_t> orderInPatches(std::span<const Real> x, std::span<const Real> y, std::size_t run) const;
-  std::vector<std::size_t> positionsInPatches(std::size_t run) const;
+  // points; forEachPositionInPatches calls visit(position) for the index's
+  // own points in that order.
+  std::vector<std::uint32_t> orderInPatches(std::span<const Real> x, std::span<const Real> y, std::size_t run) const;
+  template <class Visit>
+  void forEachPositionInPatches(std::size_t run, Visit visit) const {
+    forEachCellInPatches(size(), run, [&](std::size_t cell) {
+      for (std::size_t position = cellStart_[cell]; position < cellStart_[cell + 1]; ++position) visit(position);
+    });
+  }
 
   std::uint32_t index(std::size_t position) const { return index_[position]; }
   Real x(std::size_t position) const { return x_[position]; }
@@ -82,7 +89,20 @@ class PointIndex {
   // Calls visit(cell) for each cell (row-major number) in the order of the
   // patches for `positions` positions.
   template <class Visit>
-  void forEachCellInPatches(std::size_t positions, std::size_t run, Visit visit) const;
+  void forEachCellInPatches(std::size_t positions, std::size_t run, Visit visit) const {
+    // Strips `high` rows high, so that `run` positions fill about a square of
+    // high x high cells.
+    const double perCell = static_cast<double>(positions) / static_cast<double>(columns_ * rows_);
+    const double side = std::round(std::sqrt(static_cast<double>(run) / std::max(perCell, 1e-9)));
+    const auto high = static_cast<std::size_t>(std::clamp(side, 1.0, static_cast<double>(rows_)));
+    for (std::size_t first = 0, strip = 0; first < rows_; first += high, ++strip) {
+      const std::size_t last = std::min(rows_, first + high);
+      for (std::size_t step = 0; step < columns_; ++step) {
+        const std::size_t column = strip % 2 == 0 ? step : columns_ - 1 - step;
+        for (std::size_t row = first; row < last; ++row) visit(row * columns_ + column);
+      }
+    }
+  }
   static std::size_t cellOf(double scaled, std::size_t cells) {
     if (!(scaled >= 1)) return 0;  // NaN, below the origin, or in the first cell
     if (!(scaled < static_cast<double>(cells))) return cells - 1;

@@ -35,29 +35,27 @@ TEST(PointIndex, PatchOrdersKeepRunsOfPositionsTogether) {
   const PointIndex index(sx, sy, z, 2);
   constexpr std::size_t kRun = 32;
 
-  const std::vector<std::size_t> order = index.orderInPatches(sx, sy, kRun);
-  std::vector<std::size_t> sorted = order;
+  const std::vector<std::uint32_t> order = index.orderInPatches(sx, sy, kRun);
+  std::vector<std::uint32_t> sorted = order;
   std::sort(sorted.begin(), sorted.end());
   for (std::size_t k = 0; k < sorted.size(); ++k) ASSERT_EQ(sorted[k], k);
 
   for (std::size_t first = 0; first < order.size(); first += kRun) {
     const auto [left, right] = std::minmax_element(order.begin() + static_cast<std::ptrdiff_t>(first),
                                                    order.begin() + static_cast<std::ptrdiff_t>(first + kRun),
-                                                   [&](std::size_t a, std::size_t b) { return sx[a] < sx[b]; });
+                                                   [&](std::uint32_t a, std::uint32_t b) { return sx[a] < sx[b]; });
     const auto [bottom, top] = std::minmax_element(order.begin() + static_cast<std::ptrdiff_t>(first),
                                                    order.begin() + static_cast<std::ptrdiff_t>(first + kRun),
-                                                   [&](std::size_t a, std::size_t b) { return sy[a] < sy[b]; });
+                                                   [&](std::uint32_t a, std::uint32_t b) { return sy[a] < sy[b]; });
     // Strips of 3 cells: 8 cells of 4 points span 3 columns of them, or 2
     // strips where one ends.
     EXPECT_LE(sx[*right] - sx[*left], 7.0f) << "run at " << first;
     EXPECT_LE(sy[*top] - sy[*bottom], 11.0f) << "run at " << first;
   }
 
-  const std::vector<std::size_t> positions = index.positionsInPatches(kRun);
-  ASSERT_EQ(positions.size(), order.size());
-  for (std::size_t k = 0; k < positions.size(); ++k) {
-    ASSERT_EQ(index.index(positions[k]), order[k]) << k;
-  }
+  std::vector<std::uint32_t> ownOrder;
+  index.forEachPositionInPatches(kRun, [&](std::size_t position) { ownOrder.push_back(index.index(position)); });
+  EXPECT_EQ(ownOrder, order);
 }
 
 }  // namespace
