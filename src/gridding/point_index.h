@@ -98,8 +98,8 @@ class PointIndex {
     for (std::size_t first = 0, strip = 0; first < rows_; first += high, ++strip) {
       const std::size_t last = std::min(rows_, first + high);
       for (std::size_t step = 0; step < columns_; ++step) {
-        const std::size_t column = strip % 2 == 0 ? step : columns_ - 1 - step;
-        for (std::size_t row = first; row < last; ++row) visit(row * columns_ + column);
+        const std::size_t across = strip % 2 == 0 ? step : columns_ - 1 - step;
+        for (std::size_t up = first; up < last; ++up) visit(up * columns_ + across);
       }
     }
   }
