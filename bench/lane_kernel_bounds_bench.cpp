@@ -1,0 +1,143 @@
+// What bounds the AVX-512 lane kernels on this processor. Each loop below
+// does a part of the kernels' work per point and vector of 16 nodes, on the
+// kernels' own operands: 1000 points over a 1000 x 1000 extent and rows of
+// 1000 nodes, with a radius that holds every point (so every kernel takes
+// every pair, none skipped). Beside them the two kernels themselves on the
+// same rows. A loop that leaves out the radius test, the counts and the
+// coincidence tests is a lower bound of any exact kernel doing its
+// arithmetic:
+//   - "distance, 1/w": the squared distance and one division and sum;
+//   - "distance, 1/w, Z/w fused": the same and the fused quotient
+//     (a product and two multiply-adds) and its sum;
+//   - "distance, 1/w, Z/w divided": the same with a second division.
+// Items are node-point pairs. Argument: the loop (0 to 2), or 3 and 4 for
+// the kernels that divide twice and once.
+
+#include <benchmark/benchmark.h>
+
+#if defined(__x86_64__)
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "gridding/idw_row_estimator.h"
+#include "gridding/lane_kernel.h"
+
+namespace kartovan {
+namespace {
+
+constexpr int kPoints = 1000;
+constexpr int kNodes = 1000;
+constexpr Real kExtent = 1000;
+
+struct Operands {
+  std::vector<Real> x, y, z, nodeX, rowY;
+  Operands() {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<Real>(seed >> 8) / static_cast<Real>(1u << 24);
+    };
+    for (int i = 0; i < kPoints; ++i) {
+      x.push_back(next() * kExtent);
+      y.push_back(next() * kExtent);
+      z.push_back(next() * 100);
+    }
+    const Real step = kExtent / static_cast<Real>(kNodes - 1);
+    Real position = 0;
+    // Padded to whole blocks of 32 nodes, as the kernels' callers pad them.
+    for (int i = 0; i < (kNodes + 31) / 32 * 32; ++i, position += step) nodeX.push_back(position);
+    position = kExtent;
+    for (int i = 0; i < kNodes; ++i, position -= step) rowY.push_back(position);
+  }
+};
+
+enum class Work { kOneDivision, kFusedQuotient, kTwoDivisions };
+
+// One row: two vectors of nodes per block, as in the kernels.
+template <Work kWork>
+__attribute__((target("avx512f,fma"))) float sumRow(const Operands& o, Real nodeY, std::vector<Real>& dySquared) {
+  for (int j = 0; j < kPoints; ++j) {
+    const Real dy = nodeY - o.y[j];
+    dySquared[j] = dy * dy;
+  }
+  const __m512 one = _mm512_set1_ps(1);
+  __m512 total = _mm512_setzero_ps();
+  for (std::size_t first = 0; first < o.nodeX.size(); first += 32) {
+    const __m512 x0 = _mm512_loadu_ps(&o.nodeX[first]);
+    const __m512 x1 = _mm512_loadu_ps(&o.nodeX[first + 16]);
+    __m512 w0 = _mm512_setzero_ps(), w1 = w0, q0 = w0, q1 = w0;
+    for (int j = 0; j < kPoints; ++j) {
+      const __m512 px = _mm512_set1_ps(o.x[j]);
+      const __m512 dy2 = _mm512_set1_ps(dySquared[j]);
+      const __m512 dx0 = _mm512_sub_ps(x0, px);
+      const __m512 dx1 = _mm512_sub_ps(x1, px);
+      const __m512 d0 = _mm512_add_ps(_mm512_mul_ps(dx0, dx0), dy2);
+      const __m512 d1 = _mm512_add_ps(_mm512_mul_ps(dx1, dx1), dy2);
+      const __m512 r0 = _mm512_div_ps(one, d0);
+      const __m512 r1 = _mm512_div_ps(one, d1);
+      w0 = _mm512_add_ps(w0, r0);
+      w1 = _mm512_add_ps(w1, r1);
+      if constexpr (kWork != Work::kOneDivision) {
+        const __m512 z = _mm512_set1_ps(o.z[j]);
+        if constexpr (kWork == Work::kFusedQuotient) {
+          const __m512 p0 = _mm512_mul_ps(z, r0);
+          const __m512 p1 = _mm512_mul_ps(z, r1);
+          q0 = _mm512_add_ps(q0, _mm512_fmadd_ps(_mm512_fnmadd_ps(p0, d0, z), r0, p0));
+          q1 = _mm512_add_ps(q1, _mm512_fmadd_ps(_mm512_fnmadd_ps(p1, d1, z), r1, p1));
+        } else {
+          q0 = _mm512_add_ps(q0, _mm512_div_ps(z, d0));
+          q1 = _mm512_add_ps(q1, _mm512_div_ps(z, d1));
+        }
+      }
+    }
+    total = _mm512_add_ps(total, _mm512_add_ps(_mm512_add_ps(w0, w1), _mm512_add_ps(q0, q1)));
+  }
+  float lanes[16];
+  _mm512_storeu_ps(lanes, total);
+  return lanes[0];
+}
+
+void BM_Avx512KernelBounds(benchmark::State& state) {
+  const auto which = state.range(0);
+  const LaneKernel kernel = which == 4 ? LaneKernel::kAvx512Fma : LaneKernel::kAvx512;
+  if (!laneKernelSupported(LaneKernel::kAvx512Fma)) {
+    state.SkipWithError("AVX-512F with FMA not supported by this processor");
+    return;
+  }
+  static const Operands o;
+  std::vector<Real> dySquared(kPoints);
+  InverseDistanceInput input{o.x, o.y, o.z, 4 * kExtent * kExtent, 0.25f, false};
+  InverseDistanceRowEstimator estimator(input, kernel);
+  const std::vector<Real> rowX(o.nodeX.begin(), o.nodeX.begin() + kNodes);
+  std::vector<NodeRecord> records(kNodes);
+  for (auto _ : state) {
+    for (Real nodeY : o.rowY) {
+      switch (which) {
+        case 0:
+          benchmark::DoNotOptimize(sumRow<Work::kOneDivision>(o, nodeY, dySquared));
+          break;
+        case 1:
+          benchmark::DoNotOptimize(sumRow<Work::kFusedQuotient>(o, nodeY, dySquared));
+          break;
+        case 2:
+          benchmark::DoNotOptimize(sumRow<Work::kTwoDivisions>(o, nodeY, dySquared));
+          break;
+        default:
+          benchmark::DoNotOptimize(estimator.estimateRow(rowX, nodeY, records));
+      }
+    }
+  }
+  static const char* const kNames[] = {"distance, 1/w", "distance, 1/w, Z/w fused", "distance, 1/w, Z/w divided",
+                                       "kernel dividing twice", "kernel with FMA"};
+  state.SetItemsProcessed(state.iterations() * kNodes * kNodes * kPoints);
+  state.SetLabel(kNames[which]);
+}
+BENCHMARK(BM_Avx512KernelBounds)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace kartovan
+
+#endif
