@@ -19,11 +19,11 @@
 
 #include <immintrin.h>
 
-#include <cstdint>
 #include <vector>
 
 #include "gridding/idw_row_estimator.h"
 #include "gridding/lane_kernel.h"
+#include "seeded_points.h"
 
 namespace kartovan {
 namespace {
@@ -32,19 +32,9 @@ constexpr int kPoints = 1000;
 constexpr int kNodes = 1000;
 constexpr Real kExtent = 1000;
 
-struct Operands {
-  std::vector<Real> x, y, z, nodeX, rowY;
-  Operands() {
-    std::uint32_t seed = 12345;
-    const auto next = [&seed] {
-      seed = seed * 1664525u + 1013904223u;
-      return static_cast<Real>(seed >> 8) / static_cast<Real>(1u << 24);
-    };
-    for (int i = 0; i < kPoints; ++i) {
-      x.push_back(next() * kExtent);
-      y.push_back(next() * kExtent);
-      z.push_back(next() * 100);
-    }
+struct Operands : SeededPoints {
+  std::vector<Real> nodeX, rowY;
+  Operands() : SeededPoints(kPoints, kExtent) {
     const Real step = kExtent / static_cast<Real>(kNodes - 1);
     Real position = 0;
     // Padded to whole blocks of 32 nodes, as the kernels' callers pad them.

@@ -109,6 +109,25 @@ struct LaneBlockEnds {
   typename V::Mask done0, done1;
 };
 
+// Adds 1/w and Z/w of the point to the sums of both vectors, where w is the
+// lane's divisor, or +infinity in a lane that does not use the point; with
+// kFused, Z/w comes from 1/w and the finite divisor (fused_quotient.h).
+template <class V, bool kFused>
+inline void addTerms(const LaneRowConstants<V>& k, typename V::Vec z, typename V::Vec divisor0, typename V::Vec w0,
+                     typename V::Vec divisor1, typename V::Vec w1, LaneBlockSums<V>& b) {
+  const typename V::Vec r0 = V::div(k.one, w0);
+  const typename V::Vec r1 = V::div(k.one, w1);
+  b.weightSum0 = V::add(b.weightSum0, r0);
+  b.weightSum1 = V::add(b.weightSum1, r1);
+  if constexpr (kFused) {
+    b.weightedSum0 = V::add(b.weightedSum0, fusedQuotient<V>(z, divisor0, r0));
+    b.weightedSum1 = V::add(b.weightedSum1, fusedQuotient<V>(z, divisor1, r1));
+  } else {
+    b.weightedSum0 = V::add(b.weightedSum0, V::div(z, w0));
+    b.weightedSum1 = V::add(b.weightedSum1, V::div(z, w1));
+  }
+}
+
 // Adds point j to the lanes of the block within the radius; with
 // kMayCoincide, also ends the lanes it is coincident with; with kFused, its
 // quotients come from the reciprocals (the point's Z must be in the row's
@@ -131,17 +150,7 @@ inline bool addPointToBlock(const LaneRowPoints& p, std::size_t j, const LaneRow
     const Vec z = V::broadcast(p.z[j]);
     const Vec w0 = kByDistance ? V::sqrt(d0) : d0;
     const Vec w1 = kByDistance ? V::sqrt(d1) : d1;
-    const Vec r0 = V::div(k.one, w0);
-    const Vec r1 = V::div(k.one, w1);
-    b.weightSum0 = V::add(b.weightSum0, r0);
-    b.weightSum1 = V::add(b.weightSum1, r1);
-    if constexpr (kFused) {
-      b.weightedSum0 = V::add(b.weightedSum0, fusedQuotient<V>(z, w0, r0));
-      b.weightedSum1 = V::add(b.weightedSum1, fusedQuotient<V>(z, w1, r1));
-    } else {
-      b.weightedSum0 = V::add(b.weightedSum0, V::div(z, w0));
-      b.weightedSum1 = V::add(b.weightedSum1, V::div(z, w1));
-    }
+    addTerms<V, kFused>(k, z, w0, w0, w1, w1, b);
     return true;
   }
   // A point exactly on the radius counts.
@@ -164,17 +173,7 @@ inline bool addPointToBlock(const LaneRowPoints& p, std::size_t j, const LaneRow
   const Vec divisor1 = kByDistance ? V::sqrt(d1) : d1;
   const Vec w0 = V::select(used0, divisor0, k.infinity);
   const Vec w1 = V::select(used1, divisor1, k.infinity);
-  const Vec r0 = V::div(k.one, w0);
-  const Vec r1 = V::div(k.one, w1);
-  b.weightSum0 = V::add(b.weightSum0, r0);
-  b.weightSum1 = V::add(b.weightSum1, r1);
-  if constexpr (kFused) {
-    b.weightedSum0 = V::add(b.weightedSum0, fusedQuotient<V>(z, divisor0, r0));
-    b.weightedSum1 = V::add(b.weightedSum1, fusedQuotient<V>(z, divisor1, r1));
-  } else {
-    b.weightedSum0 = V::add(b.weightedSum0, V::div(z, w0));
-    b.weightedSum1 = V::add(b.weightedSum1, V::div(z, w1));
-  }
+  addTerms<V, kFused>(k, z, divisor0, w0, divisor1, w1, b);
   b.count0 = V::countIf(b.count0, used0);
   b.count1 = V::countIf(b.count1, used1);
 
