@@ -25,6 +25,7 @@
 #include "gridding/idw_row_estimator.h"
 #include "gridding/processor_count.h"
 #include "platform/posix_file_system.h"
+#include "seeded_points.h"
 #include "support/scratch_directory.h"
 
 #if defined(__x86_64__)
@@ -37,21 +38,9 @@ namespace {
 constexpr int kPoints = 1000;
 constexpr Real kExtent = 1000;
 
-// Deterministic control points: a linear congruential sequence.
-struct ControlPoints {
-  std::vector<Real> x, y, z;
-  ControlPoints() {
-    std::uint32_t seed = 12345;
-    const auto next = [&seed] {
-      seed = seed * 1664525u + 1013904223u;
-      return static_cast<Real>(seed >> 8) / static_cast<Real>(1u << 24);
-    };
-    for (int i = 0; i < kPoints; ++i) {
-      x.push_back(next() * kExtent);
-      y.push_back(next() * kExtent);
-      z.push_back(next() * 100);
-    }
-  }
+// Deterministic control points.
+struct ControlPoints : SeededPoints {
+  ControlPoints() : SeededPoints(kPoints, kExtent) {}
 };
 
 const ControlPoints& controlPoints() {

@@ -38,6 +38,7 @@ struct Avx2Lanes {
   static Count noCount() { return _mm256_setzero_si256(); }
   // A true lane is all ones, -1 as an integer.
   static Count countIf(Count c, Mask m) { return _mm256_sub_epi32(c, _mm256_castps_si256(m)); }
+  static Count countAll(Count c, int n) { return _mm256_add_epi32(c, _mm256_set1_epi32(n)); }
   static void storeCount(float* to, Count c) { _mm256_storeu_ps(to, _mm256_cvtepi32_ps(c)); }
   static void storeMask(unsigned char* to, Mask m) {
     const int bits = _mm256_movemask_ps(m);

@@ -39,6 +39,7 @@ struct Avx512Lanes {
   static Vec select(Mask m, Vec a, Vec b) { return _mm512_mask_blend_ps(m, b, a); }
   static Count noCount() { return _mm512_setzero_si512(); }
   static Count countIf(Count c, Mask m) { return _mm512_mask_add_epi32(c, m, c, _mm512_set1_epi32(1)); }
+  static Count countAll(Count c, int n) { return _mm512_add_epi32(c, _mm512_set1_epi32(n)); }
   // Zero-masked, for the reason given at sqrt.
   static void storeCount(float* to, Count c) { _mm512_storeu_ps(to, _mm512_maskz_cvtepi32_ps(kAllLanes, c)); }
   static void storeMask(unsigned char* to, Mask m) {

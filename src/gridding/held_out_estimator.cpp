@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -13,15 +14,16 @@
 #include "gridding/held_out_kernel.h"
 #include "gridding/idw_row_estimator.h"
 #include "gridding/point_index.h"
+#include "gridding/point_number_set.h"
 #include "gridding/processor_count.h"
 
 namespace kartovan {
 
 namespace {
 
-// Blocks along the Z-order curve that share one list of the points near
-// them.
-constexpr std::size_t kBlocksPerCandidateList = 8;
+// The most blocks a thread takes at a time: enough that taking them costs
+// little, few enough that the threads end together.
+constexpr std::size_t kMostBlocksPerClaim = 16;
 
 // Below this many point-position-radius evaluations starting threads costs
 // more than it saves.
@@ -70,32 +72,6 @@ std::vector<KernelPass> kernelPassesFor(std::span<const EstimatorVariant> varian
   return passes;
 }
 
-// The positions sorted along a Z-order curve over their bounding box, so
-// that consecutive ones lie close together.
-std::vector<std::size_t> spatialOrder(std::span<const Real> x, std::span<const Real> y) {
-  if (x.empty()) return {};
-  const auto [xLow, xHigh] = std::minmax_element(x.begin(), x.end());
-  const auto [yLow, yHigh] = std::minmax_element(y.begin(), y.end());
-  const auto cell = [](double value, double low, double high) -> std::uint32_t {
-    if (!(high > low)) return 0;
-    return static_cast<std::uint32_t>(std::clamp((value - low) / (high - low), 0.0, 1.0) * 65535.0);
-  };
-  // The curve's key above, the position below (fewer than 2^32 of them).
-  std::vector<std::uint64_t> keyed;
-  keyed.reserve(x.size());
-  for (std::size_t k = 0; k < x.size(); ++k) {
-    const std::uint32_t cx = cell(x[k], *xLow, *xHigh), cy = cell(y[k], *yLow, *yHigh);
-    std::uint64_t key = 0;
-    for (int bit = 15; bit >= 0; --bit) key = (key << 2) | (((cy >> bit) & 1u) << 1) | ((cx >> bit) & 1u);
-    keyed.push_back(key << 32 | k);
-  }
-  std::sort(keyed.begin(), keyed.end());
-  std::vector<std::size_t> order;
-  order.reserve(keyed.size());
-  for (const std::uint64_t entry : keyed) order.push_back(static_cast<std::size_t>(entry & 0xFFFFFFFFu));
-  return order;
-}
-
 InverseDistanceInput inputFor(const HeldOutRequest& request, const EstimatorVariant& variant) {
   InverseDistanceInput input;
   input.x = request.x;
@@ -118,8 +94,11 @@ class HeldOutComputation {
     for (const EstimatorVariant& variant : request.variants) {
       safeWeightSum_.push_back(inverseDistanceSafeWeightSum(inputFor(request, variant)));
     }
+    // Positions that are the points need no second look.
     oneNodeLoop_ = method.oneNodeLoop ||
-                   !inverseDistanceCoordinatesFit(inputFor(request, {}), request.positionX, request.positionY);
+                   !inverseDistanceCoordinatesFit(inputFor(request, {}),
+                                                  request.positionsArePoints ? std::span<const Real>{} : request.positionX,
+                                                  request.positionsArePoints ? std::span<const Real>{} : request.positionY);
     for (const EstimatorVariant& variant : request.variants) {
       largestSquaredRadius_ = std::max(largestSquaredRadius_, variant.squaredSearchRadius);
     }
@@ -128,57 +107,99 @@ class HeldOutComputation {
       // Cells of half the radius, as the grid's search takes them.
       index_ = std::make_unique<PointIndex>(request.x, request.y, request.z, searchHalfSide(largestSquaredRadius_) / 2);
     }
-    // With an index, each block holds positions close together, so that
-    // the index gives it few points, and so with a sweep of several radii,
-    // whose kernel skips the radii that reach none of a block's positions;
-    // in order otherwise. Padded to whole blocks with the last position,
-    // whose results are dropped.
-    const bool sweeps = std::any_of(passes_.begin(), passes_.end(),
-                                    [](const KernelPass& pass) { return pass.squaredRadii.size() > 2; });
-    order_ = index_ || sweeps ? spatialOrder(request.positionX, request.positionY) : std::vector<std::size_t>(positions_);
-    if (!index_ && !sweeps) {
-      for (std::size_t k = 0; k < positions_; ++k) order_[k] = k;
-    }
-    for (std::size_t k : order_) {
-      paddedX_.push_back(request.positionX[k]);
-      paddedY_.push_back(request.positionY[k]);
-      own_.push_back(request.positionsArePoints ? static_cast<std::int32_t>(k) : -1);
-    }
-    if (!order_.empty()) {
-      paddedX_.resize(blocks() * kHeldOutLanes, paddedX_.back());
-      paddedY_.resize(blocks() * kHeldOutLanes, paddedY_.back());
-      own_.resize(blocks() * kHeldOutLanes, -1);
-    }
+    orderPositions();
     threads_ = method.threads.value_or(automaticThreads());
   }
 
+  // The blocks go to the threads a claim at a time, so that a thread that
+  // starts late or runs slowly takes fewer; the calling thread is one of
+  // them. A thread that fails ends the claims of all.
   std::vector<HeldOutEstimate> run() {
     if (request_.search.any()) prepareSearches();
     const std::size_t blocks = this->blocks();
-    const std::size_t workers = std::min(threads_, blocks);
-    if (workers < 2) {
-      computeBlocks(0, blocks);
-    } else {
-      std::vector<std::thread> threads;
-      std::vector<std::exception_ptr> failures(workers);
-      for (std::size_t w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-          try {
-            computeBlocks(blocks * w / workers, blocks * (w + 1) / workers);
-          } catch (...) {
-            failures[w] = std::current_exception();
-          }
-        });
+    const std::size_t workers = std::clamp<std::size_t>(threads_, 1, blocks);
+    // A few claims a thread at least.
+    const std::size_t claim = std::clamp<std::size_t>(blocks / (4 * workers), 1, kMostBlocksPerClaim);
+    std::atomic<std::size_t> nextClaim{0};
+    std::vector<std::exception_ptr> failures(workers);
+    const auto work = [&](std::size_t worker) {
+      try {
+        Scratch scratch;
+        for (;;) {
+          const std::size_t first = nextClaim.fetch_add(claim);
+          if (first >= blocks) break;
+          computeBlocks(first, std::min(blocks, first + claim), scratch);
+        }
+      } catch (...) {
+        failures[worker] = std::current_exception();
+        nextClaim = blocks;
       }
-      for (std::thread& thread : threads) thread.join();
-      for (const std::exception_ptr& failure : failures) {
-        if (failure) std::rethrow_exception(failure);
-      }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work, w);
+    work(0);
+    for (std::thread& thread : threads) thread.join();
+    for (const std::exception_ptr& failure : failures) {
+      if (failure) std::rethrow_exception(failure);
     }
     return std::move(estimates_);
   }
 
  private:
+  // What a thread keeps from block to block.
+  struct Scratch {
+    HeldOutLaneSums sums;
+    std::vector<std::uint32_t> candidates;
+    std::optional<PointNumberSet> near;
+    std::vector<NeighbourSearch> searches;
+  };
+
+  // With an index, each block holds positions close together, so that the
+  // index gives it few points, and so with a sweep of several radii, whose
+  // kernel skips the radii that reach none of a block's positions; in order
+  // otherwise. Padded to whole blocks with the last position, whose results
+  // are dropped.
+  void orderPositions() {
+    const std::size_t padded = blocks() * kHeldOutLanes;
+    order_.resize(positions_);
+    paddedX_.resize(padded);
+    paddedY_.resize(padded);
+    own_.assign(padded, -1);
+    if (index_ && request_.positionsArePoints) {
+      // The index's own copies, cell by cell, are the positions.
+      std::size_t k = 0;
+      index_->forEachPositionInPatches(kHeldOutLanes, [&](std::size_t position) {
+        order_[k] = index_->index(position);
+        paddedX_[k] = index_->x(position);
+        paddedY_[k] = index_->y(position);
+        ++k;
+      });
+    } else {
+      const bool sweeps = std::any_of(passes_.begin(), passes_.end(),
+                                      [](const KernelPass& pass) { return pass.squaredRadii.size() > 2; });
+      if (index_) {
+        order_ = index_->orderInPatches(request_.positionX, request_.positionY, kHeldOutLanes);
+      } else if (sweeps && !oneNodeLoop_) {
+        // Cells of about one point each, for the order alone.
+        const PointIndex cells(request_.x, request_.y, request_.z, 0);
+        order_ = cells.orderInPatches(request_.positionX, request_.positionY, kHeldOutLanes);
+      } else {
+        for (std::size_t k = 0; k < positions_; ++k) order_[k] = static_cast<std::uint32_t>(k);
+      }
+      for (std::size_t k = 0; k < positions_; ++k) {
+        paddedX_[k] = request_.positionX[order_[k]];
+        paddedY_[k] = request_.positionY[order_[k]];
+      }
+    }
+    if (request_.positionsArePoints) {
+      for (std::size_t k = 0; k < positions_; ++k) own_[k] = static_cast<std::int32_t>(order_[k]);
+    }
+    if (positions_ != 0) {
+      std::fill(paddedX_.begin() + static_cast<std::ptrdiff_t>(positions_), paddedX_.end(), paddedX_[positions_ - 1]);
+      std::fill(paddedY_.begin() + static_cast<std::ptrdiff_t>(positions_), paddedY_.end(), paddedY_[positions_ - 1]);
+    }
+  }
+
   std::size_t blocks() const { return (positions_ + kHeldOutLanes - 1) / kHeldOutLanes; }
 
   std::size_t automaticThreads() const {
@@ -214,10 +235,11 @@ class HeldOutComputation {
     }
   }
 
-  void searchBlocks(std::size_t first, std::size_t end) {
-    std::vector<NeighbourSearch> searches;
-    for (std::size_t v = 0; v < request_.variants.size(); ++v) {
-      searches.emplace_back(searchInputs_[v], request_.search, indexes_[v].get());
+  void searchBlocks(std::size_t first, std::size_t end, std::vector<NeighbourSearch>& searches) {
+    if (searches.empty()) {
+      for (std::size_t v = 0; v < request_.variants.size(); ++v) {
+        searches.emplace_back(searchInputs_[v], request_.search, indexes_[v].get());
+      }
     }
     for (std::size_t block = first; block < end; ++block) {
       throwIfInterrupted();
@@ -237,13 +259,14 @@ class HeldOutComputation {
     }
   }
 
-  void computeBlocks(std::size_t first, std::size_t end) {
+  void computeBlocks(std::size_t first, std::size_t end, Scratch& scratch) {
     if (request_.search.any()) {
-      searchBlocks(first, end);
+      searchBlocks(first, end, scratch.searches);
       return;
     }
-    HeldOutLaneSums sums;
-    std::vector<std::uint32_t> candidates;
+    HeldOutLaneSums& sums = scratch.sums;
+    std::vector<std::uint32_t>& candidates = scratch.candidates;
+    if (index_ && !scratch.near) scratch.near.emplace(request_.x.size());
     for (std::size_t block = first; block < end; ++block) {
       throwIfInterrupted();  // a long validation answers a signal within a block
       const std::size_t begin = block * kHeldOutLanes;
@@ -256,13 +279,7 @@ class HeldOutComputation {
         }
         continue;
       }
-      // One list of points serves a few neighbouring blocks: fewer lists,
-      // each a little longer.
-      if (index_ && (block == first || block % kBlocksPerCandidateList == 0)) {
-        const std::size_t group = block - block % kBlocksPerCandidateList;
-        const std::size_t groupEnd = std::min(this->blocks(), group + kBlocksPerCandidateList);
-        selectCandidates(group * kHeldOutLanes, groupEnd * kHeldOutLanes, candidates);
-      }
+      if (index_) selectCandidates(begin, begin + kHeldOutLanes, *scratch.near, candidates);
       for (const KernelPass& pass : passes_) {
         HeldOutKernelInput input;
         input.x = request_.x.data();
@@ -306,25 +323,26 @@ class HeldOutComputation {
   // out only when the rounded square of its distance along one axis from
   // the positions' box is beyond that radius: every lane's rounded squared
   // distance is at least that square.
-  void selectCandidates(std::size_t begin, std::size_t end, std::vector<std::uint32_t>& candidates) const {
-    // Plain variables, not structured bindings: the lambda below captures
-    // them, which clang before 16 refuses for bindings.
+  void selectCandidates(std::size_t begin, std::size_t end, PointNumberSet& near,
+                        std::vector<std::uint32_t>& candidates) const {
     const auto xs = std::minmax_element(paddedX_.begin() + static_cast<std::ptrdiff_t>(begin),
                                         paddedX_.begin() + static_cast<std::ptrdiff_t>(end));
     const auto ys = std::minmax_element(paddedY_.begin() + static_cast<std::ptrdiff_t>(begin),
                                         paddedY_.begin() + static_cast<std::ptrdiff_t>(end));
-    const auto left = xs.first, right = xs.second, bottom = ys.first, top = ys.second;
+    const Real left = *xs.first, right = *xs.second, bottom = *ys.first, top = *ys.second;
     const Real radius = largestSquaredRadius_;
     const double half = searchHalfSide(radius);
     candidates.clear();
-    index_->forEachNear(*left - half, *right + half, *bottom - half, *top + half, [&](std::size_t position) {
+    index_->forEachNear(left - half, right + half, bottom - half, top + half, [&](std::size_t position) {
       const Real px = index_->x(position), py = index_->y(position);
-      const Real dx = px < *left ? *left - px : px > *right ? px - *right : 0.0f;
-      const Real dy = py < *bottom ? *bottom - py : py > *top ? py - *top : 0.0f;
+      // The difference beyond the box along each axis, or 0 inside it,
+      // without branches: of the two differences only that one is positive.
+      const Real dx = std::max(std::max(left - px, px - right), 0.0f);
+      const Real dy = std::max(std::max(bottom - py, py - top), 0.0f);
       if (dx * dx > radius || dy * dy > radius) return;
-      candidates.push_back(index_->index(position));
+      near.insert(index_->index(position));
     });
-    std::sort(candidates.begin(), candidates.end());
+    near.takeAscending(candidates);
   }
 
   // As the row estimator turns its sums into records: a weight sum that may
@@ -350,7 +368,7 @@ class HeldOutComputation {
   std::vector<Real> safeWeightSum_;
   Real largestSquaredRadius_ = 0;
   std::unique_ptr<PointIndex> index_;  // for the kernels, where it pays
-  std::vector<std::size_t> order_;     // the positions in the order of the blocks
+  std::vector<std::uint32_t> order_;   // the positions in the order of the blocks
   std::vector<Real> paddedX_, paddedY_;
   std::vector<std::int32_t> own_;  // per padded position, the point it is, or -1
   std::vector<InverseDistanceInput> searchInputs_;

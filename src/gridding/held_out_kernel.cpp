@@ -32,11 +32,13 @@ void sumHeldOutLanesGeneric(const HeldOutKernelInput& input, const Real* positio
 void sumHeldOutLanes(LaneKernel kernel, const HeldOutKernelInput& input, const Real* positionX,
                      const Real* positionY, HeldOutLaneSums& sums) {
 #if defined(__x86_64__)
-  if (kernel == LaneKernel::kAvx512 && laneKernelSupported(kernel)) {
+  // The held-out kernels divide twice; those of the same width stand for
+  // the lane kernels with FMA.
+  if ((kernel == LaneKernel::kAvx512 || kernel == LaneKernel::kAvx512Fma) && laneKernelSupported(kernel)) {
     sumHeldOutLanesAvx512(input, positionX, positionY, sums);
     return;
   }
-  if (kernel == LaneKernel::kAvx2 && laneKernelSupported(kernel)) {
+  if ((kernel == LaneKernel::kAvx2 || kernel == LaneKernel::kAvx2Fma) && laneKernelSupported(kernel)) {
     sumHeldOutLanesAvx2(input, positionX, positionY, sums);
     return;
   }

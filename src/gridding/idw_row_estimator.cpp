@@ -73,6 +73,7 @@ InverseDistanceRowEstimator::InverseDistanceRowEstimator(const InverseDistanceIn
     }
   }
   safeWeightSum_ = safeWeightSumFor(input.x.size(), largestZ);
+  while (numberBits_ < 32 && (std::uint64_t{1} << numberBits_) < input.x.size()) ++numberBits_;
 }
 
 std::size_t InverseDistanceRowEstimator::estimateNodeByNode(std::span<const Real> nodeX, Real nodeY,
@@ -118,39 +119,61 @@ std::size_t InverseDistanceRowEstimator::estimateBySearch(std::span<const Real> 
   return nodeX.size();
 }
 
+namespace {
+
+// Sorts keys whose upper 32 bits hold a number below 2^numberBits by that
+// number, a byte at a time from the lowest (a radix sort: the few hundred
+// keys of a block take fewer steps so than by comparisons, and no
+// mispredicted branches). Keys of equal numbers keep their order.
+void sortByNumber(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch, int numberBits) {
+  scratch.resize(keys.size());
+  for (int shift = 32; shift < 32 + numberBits; shift += 8) {
+    std::size_t start[257] = {};
+    for (const std::uint64_t key : keys) ++start[((key >> shift) & 0xFF) + 1];
+    for (std::size_t b = 1; b < 257; ++b) start[b] += start[b - 1];
+    for (const std::uint64_t key : keys) scratch[start[(key >> shift) & 0xFF]++] = key;
+    keys.swap(scratch);
+  }
+}
+
+}  // namespace
+
 // The points of the index that can reach a node in [xLow, xHigh] on the
 // row, in acceptance order. A point is left out only when a rounded square
 // of its difference along one axis is beyond the radius for every such
 // node (a rounded difference grows with the exact one), so no squared
-// distance of the one-node loop could keep it.
+// distance of the one-node loop could keep it. The index's cells give the
+// points in no common order: they are sorted as keys of their number
+// above their place in the index, whose copies, just read, stay at hand.
 void InverseDistanceRowEstimator::selectPointsNear(Real xLow, Real xHigh, Real nodeY) {
   const Real radius = input_.squaredSearchRadius;
   const double half = searchHalfSide(radius);
   near_.clear();
   index_->forEachNear(xLow - half, xHigh + half, nodeY - half, nodeY + half, [&](std::size_t position) {
     const Real px = index_->x(position);
-    const Real py = index_->y(position);
-    const Real dy = nodeY - py;
-    const Real dySquared = dy * dy;
-    if (dySquared > radius) return;
+    const Real dy = nodeY - index_->y(position);
+    if (dy * dy > radius) return;
     const Real dx = px < xLow ? xLow - px : px > xHigh ? xHigh - px : 0.0f;
     if (dx * dx > radius) return;
-    near_.push_back(NearPoint{index_->index(position), px, py, index_->z(position), dySquared});
+    near_.push_back(std::uint64_t{index_->index(position)} << 32 | position);
   });
-  std::sort(near_.begin(), near_.end(), [](const NearPoint& a, const NearPoint& b) { return a.index < b.index; });
+  sortByNumber(near_, nearScratch_, numberBits_);
   pointX_.clear();
   pointY_.clear();
   pointDySquared_.clear();
   pointZ_.clear();
   mayCoincide_.clear();
-  for (const NearPoint& point : near_) {
-    if (point.dySquared < input_.coincidenceDistanceSquared) {
+  for (const std::uint64_t key : near_) {
+    const auto position = static_cast<std::size_t>(key & 0xFFFFFFFFu);
+    const Real dy = nodeY - index_->y(position);
+    const Real dySquared = dy * dy;
+    if (dySquared < input_.coincidenceDistanceSquared) {
       mayCoincide_.push_back(static_cast<std::uint32_t>(pointX_.size()));
     }
-    pointX_.push_back(point.x);
-    pointY_.push_back(point.y);
-    pointDySquared_.push_back(point.dySquared);
-    pointZ_.push_back(point.z);
+    pointX_.push_back(index_->x(position));
+    pointY_.push_back(index_->y(position));
+    pointDySquared_.push_back(dySquared);
+    pointZ_.push_back(index_->z(position));
   }
 }
 

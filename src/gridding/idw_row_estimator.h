@@ -72,11 +72,8 @@ class InverseDistanceRowEstimator {
   std::optional<NeighbourSearch> search_;
 
   // Scratch space, reused from row to row.
-  struct NearPoint {
-    std::uint32_t index;
-    Real x, y, z, dySquared;
-  };
-  std::vector<NearPoint> near_;
+  std::vector<std::uint64_t> near_, nearScratch_;  // a point's number above its place in the index
+  int numberBits_ = 0;                             // the bits of the largest point number
   std::vector<Real> pointX_, pointY_, pointDySquared_, pointZ_;
   std::vector<std::uint32_t> mayCoincide_;
   std::vector<Real> nodeX_, weightSum_, weightedSum_, count_, coincidentZ_;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -218,6 +220,49 @@ TEST(InverseDistanceRows, EveryKernelGivesTheRecordsOfTheOneNodeLoop) {
   DataSet nanRadius = latticePoints(14, false);
   nanRadius.squaredRadius = std::numeric_limits<Real>::quiet_NaN();
   expectSameAsOneNodeLoop(nanRadius, "NaN radius");
+}
+
+// A block of nodes whose every squared distance to the row's points is
+// within the radius takes each point without a radius test per lane. One
+// point is placed so that it lies one float beyond the radius of the node
+// farthest from it (above the row, or beyond either end of it) and within
+// the radius of the others: a block must not take it untested.
+TEST(InverseDistanceRows, APointJustBeyondTheRadiusOfOneNodeIsLeftOutThere) {
+  struct Case {
+    const char* name;
+    Real farX, farY;
+  };
+  const Case cases[] = {
+      {"above the middle of the row", 22, 30},
+      {"beyond the first node", -30, 0.5f},
+      {"beyond the last node", 80, -0.5f},
+  };
+  for (const Case& c : cases) {
+    for (const bool byDistance : {false, true}) {
+      DataSet data;
+      data.columns = 45;  // the last node in the second vector of a block
+      data.rows = 2;
+      data.xMinimum = 0;
+      data.columnStep = 1;
+      data.yMaximum = 0;
+      data.yIncrement = 0.25f;
+      data.coincidence = 0.01f;
+      data.byDistance = byDistance;
+      std::mt19937 random(31);
+      // The other points close to the middle of the row, well within the radius of every node.
+      std::uniform_real_distribution<Real> nearX(18, 26), nearY(-3, 3), z(-50, 500);
+      for (int i = 0; i < 40; ++i) data.add(nearX(random), nearY(random), z(random));
+      data.add(c.farX, c.farY, 1000);
+      Real farthest = 0;
+      for (const Real nodeX : data.rowX()) {
+        const Real dx = nodeX - c.farX;
+        const Real dy = data.yMaximum - c.farY;
+        farthest = std::max(farthest, dx * dx + dy * dy);
+      }
+      data.squaredRadius = std::nextafter(farthest, 0.0f);
+      expectSameAsOneNodeLoop(data, std::string(c.name) + (byDistance ? ", 1/d" : ", 1/d^2"));
+    }
+  }
 }
 
 // The same records, and errors at the same nodes, when every block of

@@ -27,11 +27,10 @@ bool laneKernelSupported(LaneKernel kernel) {
 }
 
 LaneKernel fastestLaneKernel() {
-  // The kernels with FMA are left out: on the processors measured so far
-  // (AMD Zen 4) the product and multiply-adds that replace a division cost
-  // more than the division, the kernel being bound by its other vector
-  // work rather than by the divider (bench/gridding_bench.cpp).
-  for (LaneKernel kernel : {LaneKernel::kAvx512, LaneKernel::kAvx2, LaneKernel::kSse2}) {
+  // The kernels with FMA take the fused quotient only where it pays (see
+  // lane_kernel_body.h) and divide twice elsewhere, so they are never the
+  // slower ones (bench/lane_kernel_bounds_bench.cpp, gridding_bench.cpp).
+  for (LaneKernel kernel : {LaneKernel::kAvx512Fma, LaneKernel::kAvx2Fma, LaneKernel::kAvx2, LaneKernel::kSse2}) {
     if (laneKernelSupported(kernel)) return kernel;
   }
   return LaneKernel::kScalar;

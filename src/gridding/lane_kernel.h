@@ -16,9 +16,9 @@ namespace kartovan {
 
 // The instruction sets a kernel is built for. kScalar runs everywhere; the
 // others exist on x86-64 and run only where the processor has them. The
-// kernels with FMA divide once per point and lane instead of twice: they
-// recover Z/w from 1/w exactly (see fused_quotient.h) and give the sums of
-// the others bit for bit.
+// kernels with FMA divide once per point and lane instead of twice where
+// that pays (lane_kernel_body.h): they recover Z/w from 1/w exactly (see
+// fused_quotient.h) and give the sums of the others bit for bit.
 enum class LaneKernel { kScalar, kSse2, kAvx2, kAvx512, kAvx2Fma, kAvx512Fma };
 
 // Nodes per block of every kernel are a divisor of this; callers pad the

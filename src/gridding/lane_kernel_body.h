@@ -6,6 +6,7 @@
 // instantiations of different files never mix.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -34,6 +35,41 @@ inline double squaredDistanceBound(const LaneRowPoints& p, const Real* nodeX, st
   const double dx = (nodeExtent + pointExtent) * (1 + 0x1p-20);
   const double bound = (dx * dx + largestDySquared) * (1 + 0x1p-20);
   return bound < radius ? bound : static_cast<double>(radius);
+}
+
+// The extent of the row's points: the least and greatest X and the largest
+// dy^2. NaN bounds when a coordinate is NaN.
+struct LaneRowExtent {
+  double xLeast = 0, xGreatest = 0, dySquaredGreatest = 0;
+};
+
+inline LaneRowExtent laneRowExtent(const LaneRowPoints& p) {
+  LaneRowExtent e;
+  if (p.count == 0) return e;
+  e.xLeast = e.xGreatest = p.x[0];
+  for (std::size_t j = 0; j < p.count; ++j) {
+    const double x = p.x[j];
+    if (!(x >= e.xLeast)) e.xLeast = x;
+    if (!(x <= e.xGreatest)) e.xGreatest = x;
+    if (!(p.dySquared[j] <= e.dySquaredGreatest)) e.dySquaredGreatest = p.dySquared[j];
+  }
+  return e;
+}
+
+// True when every squared distance the kernel rounds between a node of
+// nodeX[0 .. nodes) and a point of the row is within the radius: then every
+// lane uses every point that cannot coincide. The factors cover the
+// roundings of the difference, its square and the sum, with room to spare.
+inline bool blockReachesEveryPoint(const LaneRowExtent& e, const Real* nodeX, std::size_t nodes, Real radius) {
+  double least = nodeX[0], greatest = nodeX[0];
+  for (std::size_t i = 0; i < nodes; ++i) {
+    const double x = nodeX[i];
+    if (!(x >= least)) least = x;
+    if (!(x <= greatest)) greatest = x;
+  }
+  const double dx = std::max({greatest - e.xLeast, e.xGreatest - least, 0.0});
+  const double bound = (dx * dx * (1 + 0x1p-20) + e.dySquaredGreatest) * (1 + 0x1p-20);
+  return bound <= static_cast<double>(radius);
 }
 
 // The range of Z whose quotients the fused steps give exactly in this row.
@@ -73,11 +109,32 @@ struct LaneBlockEnds {
   typename V::Mask done0, done1;
 };
 
+// Adds 1/w and Z/w of the point to the sums of both vectors, where w is the
+// lane's divisor, or +infinity in a lane that does not use the point; with
+// kFused, Z/w comes from 1/w and the finite divisor (fused_quotient.h).
+template <class V, bool kFused>
+inline void addTerms(const LaneRowConstants<V>& k, typename V::Vec z, typename V::Vec divisor0, typename V::Vec w0,
+                     typename V::Vec divisor1, typename V::Vec w1, LaneBlockSums<V>& b) {
+  const typename V::Vec r0 = V::div(k.one, w0);
+  const typename V::Vec r1 = V::div(k.one, w1);
+  b.weightSum0 = V::add(b.weightSum0, r0);
+  b.weightSum1 = V::add(b.weightSum1, r1);
+  if constexpr (kFused) {
+    b.weightedSum0 = V::add(b.weightedSum0, fusedQuotient<V>(z, divisor0, r0));
+    b.weightedSum1 = V::add(b.weightedSum1, fusedQuotient<V>(z, divisor1, r1));
+  } else {
+    b.weightedSum0 = V::add(b.weightedSum0, V::div(z, w0));
+    b.weightedSum1 = V::add(b.weightedSum1, V::div(z, w1));
+  }
+}
+
 // Adds point j to the lanes of the block within the radius; with
 // kMayCoincide, also ends the lanes it is coincident with; with kFused, its
 // quotients come from the reciprocals (the point's Z must be in the row's
-// FusedQuotientRange). False when every lane has ended.
-template <class V, bool kByDistance, bool kMayCoincide, bool kFused>
+// FusedQuotientRange); with kEveryLane, to every lane without a test and
+// without counting it (the point is within the radius of every lane, none
+// of which has ended, and cannot coincide). False when every lane has ended.
+template <class V, bool kByDistance, bool kMayCoincide, bool kFused, bool kEveryLane = false>
 inline bool addPointToBlock(const LaneRowPoints& p, std::size_t j, const LaneRowConstants<V>& k,
                             LaneBlockSums<V>& b, LaneBlockEnds<V>* ends) {
   using Vec = typename V::Vec;
@@ -88,6 +145,14 @@ inline bool addPointToBlock(const LaneRowPoints& p, std::size_t j, const LaneRow
   const Vec dx1 = V::sub(b.x1, px);
   const Vec d0 = V::add(V::mul(dx0, dx0), dySquared);
   const Vec d1 = V::add(V::mul(dx1, dx1), dySquared);
+  if constexpr (kEveryLane) {
+    static_assert(!kMayCoincide);
+    const Vec z = V::broadcast(p.z[j]);
+    const Vec w0 = kByDistance ? V::sqrt(d0) : d0;
+    const Vec w1 = kByDistance ? V::sqrt(d1) : d1;
+    addTerms<V, kFused>(k, z, w0, w0, w1, w1, b);
+    return true;
+  }
   // A point exactly on the radius counts.
   const Mask within0 = V::lessOrEqual(d0, k.squaredRadius);
   const Mask within1 = V::lessOrEqual(d1, k.squaredRadius);
@@ -108,17 +173,7 @@ inline bool addPointToBlock(const LaneRowPoints& p, std::size_t j, const LaneRow
   const Vec divisor1 = kByDistance ? V::sqrt(d1) : d1;
   const Vec w0 = V::select(used0, divisor0, k.infinity);
   const Vec w1 = V::select(used1, divisor1, k.infinity);
-  const Vec r0 = V::div(k.one, w0);
-  const Vec r1 = V::div(k.one, w1);
-  b.weightSum0 = V::add(b.weightSum0, r0);
-  b.weightSum1 = V::add(b.weightSum1, r1);
-  if constexpr (kFused) {
-    b.weightedSum0 = V::add(b.weightedSum0, fusedQuotient<V>(z, divisor0, r0));
-    b.weightedSum1 = V::add(b.weightedSum1, fusedQuotient<V>(z, divisor1, r1));
-  } else {
-    b.weightedSum0 = V::add(b.weightedSum0, V::div(z, w0));
-    b.weightedSum1 = V::add(b.weightedSum1, V::div(z, w1));
-  }
+  addTerms<V, kFused>(k, z, divisor0, w0, divisor1, w1, b);
   b.count0 = V::countIf(b.count0, used0);
   b.count1 = V::countIf(b.count1, used1);
 
@@ -139,24 +194,46 @@ inline bool addPointToBlock(const LaneRowPoints& p, std::size_t j, const LaneRow
 // Adds points first to last - 1, none of which may coincide, to the block;
 // in a kernel with FMA, with kCheckEach, only up to the first point whose Z
 // the fused steps do not take (without it, the row's points all have such
-// a Z). Returns where it stopped. A function of its own, whose loop has no
-// other way through, so that it holds the block's sums and the constants in
-// registers (copies of its own) rather than in memory.
-template <class V, bool kByDistance, bool kCheckEach>
+// a Z); with kEveryLane, to every lane untested (see addPointToBlock),
+// counted once at the end. Returns where it stopped. A function of its own,
+// whose loop has no other way through, so that it holds the block's sums
+// and the constants in registers (copies of its own) rather than in memory.
+template <class V, bool kByDistance, bool kCheckEach, bool kEveryLane>
 [[gnu::noinline]] std::size_t addPointsThatCannotCoincide(const LaneRowPoints& p, std::size_t first, std::size_t last,
                                                           const LaneRowConstants<V>& constants,
                                                           LaneBlockSums<V>& block) {
+  // With weights 1/d^2 and a radius test per lane, the fused steps cost
+  // more than the division they save (the multiply-adds, not the divider,
+  // bound the loop), so there the kernel divides twice.
+  constexpr bool kFused = V::kFusedQuotient && (kByDistance || kEveryLane);
   const LaneRowConstants<V> k = constants;
   LaneBlockSums<V> b = block;
   std::size_t j = first;
   for (; j < last; ++j) {
-    if constexpr (V::kFusedQuotient && kCheckEach) {
+    if constexpr (kFused && kCheckEach) {
       if (!k.fused.admits(p.z[j])) break;
     }
-    addPointToBlock<V, kByDistance, false, V::kFusedQuotient>(p, j, k, b, nullptr);
+    addPointToBlock<V, kByDistance, false, kFused, kEveryLane>(p, j, k, b, nullptr);
+  }
+  if constexpr (kEveryLane) {
+    b.count0 = V::countAll(b.count0, static_cast<int>(j - first));
+    b.count1 = V::countAll(b.count1, static_cast<int>(j - first));
   }
   block = b;
   return j;
+}
+
+// addPointsThatCannotCoincide with its template arguments chosen at run time.
+template <class V, bool kByDistance>
+std::size_t addPointsThatCannotCoincide(const LaneRowPoints& p, std::size_t first, std::size_t last,
+                                        const LaneRowConstants<V>& k, LaneBlockSums<V>& b, bool checkEach,
+                                        bool everyLane) {
+  if (everyLane) {
+    return checkEach ? addPointsThatCannotCoincide<V, kByDistance, true, true>(p, first, last, k, b)
+                     : addPointsThatCannotCoincide<V, kByDistance, false, true>(p, first, last, k, b);
+  }
+  return checkEach ? addPointsThatCannotCoincide<V, kByDistance, true, false>(p, first, last, k, b)
+                   : addPointsThatCannotCoincide<V, kByDistance, false, false>(p, first, last, k, b);
 }
 
 // Adds point j, one that may coincide, to the block; false when every lane has ended.
@@ -172,8 +249,9 @@ bool addPointThatMayCoincide(const LaneRowPoints& p, std::size_t j, const LaneRo
 // Two vectors of nodes per block share each point's loads and keep two
 // independent chains of additions in flight.
 //
-// Beside its divisions (two, or one in a kernel with FMA: see
-// fused_quotient.h) a point costs a lane little: a lane that does
+// Beside its divisions (two, or one where a kernel with FMA fuses: see
+// fused_quotient.h and addPointsThatCannotCoincide) a point costs a lane
+// little: a lane that does
 // not use the point divides by +infinity, which adds exactly +0 to its
 // weight sum and a zero to its weighted sum, and leaves both as they are
 // (the sums start at +0 and a rounded sum is -0 only when both terms are,
@@ -205,8 +283,10 @@ void sumLaneBlocks(const LaneRowPoints& p, const Real* nodeX, std::size_t nodes,
     for (std::size_t j = 0; j < p.count; ++j) everyZFused = everyZFused && k.fused.admits(p.z[j]);
   }
   const Vec zero = V::broadcast(0.0f);
+  const LaneRowExtent extent = laneRowExtent(p);
 
   for (std::size_t first = 0; first < nodes; first += 2 * kLanes) {
+    const bool reachesEveryPoint = blockReachesEveryPoint(extent, nodeX + first, 2 * kLanes, radius);
     LaneBlockSums<V> b{V::load(nodeX + first), V::load(nodeX + first + kLanes), zero, zero, zero, zero,
                        V::noCount(), V::noCount()};
     LaneBlockEnds<V> ends{zero, zero, V::noLanes(), V::noLanes()};
@@ -214,9 +294,10 @@ void sumLaneBlocks(const LaneRowPoints& p, const Real* nodeX, std::size_t nodes,
     std::size_t j = 0;
     for (std::size_t next = 0; next <= p.mayCoincideCount; ++next) {
       const std::size_t stretchEnd = next < p.mayCoincideCount ? p.mayCoincide[next] : p.count;
+      // Once a lane has ended, its NaN X must meet the radius test again.
+      const bool everyLane = reachesEveryPoint && V::none(V::either(ends.done0, ends.done1));
       while (j < stretchEnd) {
-        j = everyZFused ? addPointsThatCannotCoincide<V, kByDistance, false>(p, j, stretchEnd, k, b)
-                        : addPointsThatCannotCoincide<V, kByDistance, true>(p, j, stretchEnd, k, b);
+        j = addPointsThatCannotCoincide<V, kByDistance>(p, j, stretchEnd, k, b, !everyZFused, everyLane);
         if (j < stretchEnd) addPointToBlock<V, kByDistance, false, false>(p, j++, k, b, nullptr);
       }
       if (j == p.count) break;

@@ -38,6 +38,7 @@ struct ScalarLanes {
   static Vec select(Mask m, Vec a, Vec b) { return m ? a : b; }
   static Count noCount() { return 0; }
   static Count countIf(Count c, Mask m) { return m ? c + 1 : c; }
+  static Count countAll(Count c, int n) { return c + n; }
   static void storeCount(float* to, Count c) { *to = static_cast<float>(c); }
   static void storeMask(unsigned char* to, Mask m) { *to = m ? 1 : 0; }
 };

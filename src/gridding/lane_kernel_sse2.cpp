@@ -49,6 +49,7 @@ struct Sse2Lanes {
   static Count noCount() { return _mm_setzero_si128(); }
   // A true lane is all ones, -1 as an integer.
   static Count countIf(Count c, Mask m) { return _mm_sub_epi32(c, _mm_castps_si128(m)); }
+  static Count countAll(Count c, int n) { return _mm_add_epi32(c, _mm_set1_epi32(n)); }
   static void storeCount(float* to, Count c) { _mm_storeu_ps(to, _mm_cvtepi32_ps(c)); }
   static void storeMask(unsigned char* to, Mask m) {
     const int bits = _mm_movemask_ps(m);

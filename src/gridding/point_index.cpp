@@ -61,6 +61,25 @@ PointIndex::PointIndex(std::span<const Real> x, std::span<const Real> y, std::sp
   }
 }
 
+std::vector<std::uint32_t> PointIndex::orderInPatches(std::span<const Real> x, std::span<const Real> y,
+                                                      std::size_t run) const {
+  const std::size_t n = x.size();
+  // A counting sort of the positions by the place of their cell.
+  std::vector<std::uint32_t> placeOfCell(columns_ * rows_);
+  std::uint32_t place = 0;
+  forEachCellInPatches(n, run, [&](std::size_t cell) { placeOfCell[cell] = place++; });
+  std::vector<std::uint32_t> placeOf(n);
+  std::vector<std::size_t> start(placeOfCell.size() + 1, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    placeOf[k] = placeOfCell[row(y[k]) * columns_ + column(x[k])];
+    ++start[placeOf[k] + 1];
+  }
+  for (std::size_t p = 1; p < start.size(); ++p) start[p] += start[p - 1];
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t k = 0; k < n; ++k) order[start[placeOf[k]]++] = static_cast<std::uint32_t>(k);
+  return order;
+}
+
 bool pointIndexServes(Real squaredRadius) {
   return squaredRadius >= std::numeric_limits<Real>::min() && squaredRadius <= std::numeric_limits<Real>::max();
 }

@@ -7,6 +7,7 @@
 // the cost of a node, never its result.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +59,22 @@ class PointIndex {
     }
   }
 
+  // Orders in which any `run` consecutive positions lie in a compact patch
+  // of cells: the rows of cells taken in strips about as high as a patch
+  // of `run` positions is wide, each strip column by column, every other
+  // strip from the right, the positions of one cell in their order.
+  // orderInPatches gives the indices k of the positions (x[k], y[k]) (equal
+  // sizes below 2^32) in that order, taking them about as spread as the
+  // points; forEachPositionInPatches calls visit(position) for the index's
+  // own points in that order.
+  std::vector<std::uint32_t> orderInPatches(std::span<const Real> x, std::span<const Real> y, std::size_t run) const;
+  template <class Visit>
+  void forEachPositionInPatches(std::size_t run, Visit visit) const {
+    forEachCellInPatches(size(), run, [&](std::size_t cell) {
+      for (std::size_t position = cellStart_[cell]; position < cellStart_[cell + 1]; ++position) visit(position);
+    });
+  }
+
   std::uint32_t index(std::size_t position) const { return index_[position]; }
   Real x(std::size_t position) const { return x_[position]; }
   Real y(std::size_t position) const { return y_[position]; }
@@ -69,6 +86,23 @@ class PointIndex {
   // rectangle lies in a cell the rectangle touches.
   std::size_t column(double value) const { return cellOf((value - xOrigin_) * inverseCellSize_, columns_); }
   std::size_t row(double value) const { return cellOf((value - yOrigin_) * inverseCellSize_, rows_); }
+  // Calls visit(cell) for each cell (row-major number) in the order of the
+  // patches for `positions` positions.
+  template <class Visit>
+  void forEachCellInPatches(std::size_t positions, std::size_t run, Visit visit) const {
+    // Strips `high` rows high, so that `run` positions fill about a square of
+    // high x high cells.
+    const double perCell = static_cast<double>(positions) / static_cast<double>(columns_ * rows_);
+    const double side = std::round(std::sqrt(static_cast<double>(run) / std::max(perCell, 1e-9)));
+    const auto high = static_cast<std::size_t>(std::clamp(side, 1.0, static_cast<double>(rows_)));
+    for (std::size_t first = 0, strip = 0; first < rows_; first += high, ++strip) {
+      const std::size_t last = std::min(rows_, first + high);
+      for (std::size_t step = 0; step < columns_; ++step) {
+        const std::size_t across = strip % 2 == 0 ? step : columns_ - 1 - step;
+        for (std::size_t up = first; up < last; ++up) visit(up * columns_ + across);
+      }
+    }
+  }
   static std::size_t cellOf(double scaled, std::size_t cells) {
     if (!(scaled >= 1)) return 0;  // NaN, below the origin, or in the first cell
     if (!(scaled < static_cast<double>(cells))) return cells - 1;
