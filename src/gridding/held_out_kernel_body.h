@@ -288,8 +288,9 @@ void sumHeldOutBlockWide(const HeldOutKernelInput& in, const Real* positionX, co
 
 // Several radii that all exceed the coincidence distance, for one power or
 // both, 16 positions at a time. The points are taken in chunks. For each
-// point of a chunk, the lanes' squared distances, the terms of each power
-// and the lanes still going after it are computed once into a buffer; then
+// point of a chunk, the lanes' squared distances (NaN in a lane that has
+// met its coincident point) and the terms of each power are computed once
+// into a buffer; then
 // the chunk's points are added to each radius's sums in acceptance order:
 // to the four largest radii every point, to each pair of the smaller ones
 // (kPairs in all, ascending) only the points that some lane reaches within
@@ -333,13 +334,13 @@ void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, c
   M going = Ops::allLanes();  // the lanes that have met no coincident point
   V coincidentZ = {};
 
-  // A point of the chunk: the lanes' squared distances and terms.
+  // A point of the chunk: the lanes' squared distances, NaN in the lanes
+  // that have stopped (no radius test passes it), and the terms.
   struct Term {
     V distance;
     V weight[kPowers], weighted[kPowers];
   };
   Term terms[kChunk];
-  M goingAfter[kChunk];
   // Per pair of the smaller radii, the chunk's points it takes (not bytes,
   // which the compiler would have to assume alias the counts and the
   // input). The largest four radii reach most points: they take every
@@ -366,7 +367,7 @@ void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, c
       const std::size_t s = pointOf(m);
       const Term& term = terms[s];
       for (std::size_t k = 0; k < kGroup; ++k) {
-        const M use = Ops::lessOrEqualWithin(goingAfter[s], term.distance, bound[k]);
+        const M use = Ops::lessOrEqual(term.distance, bound[k]);
         for (std::size_t power = 0; power < kPowers; ++power) {
           if (!kSums[power]) continue;
           sum[power][k] = Ops::addWhere(sum[power][k], use, term.weight[power]);
@@ -411,8 +412,7 @@ void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, c
       if (!Ops::any(going)) return false;
     }
     Term& term = terms[filled];
-    term.distance = d;
-    goingAfter[filled] = going;
+    term.distance = Ops::choose(going, d, notADistance);
     if constexpr (kByDistance) {
       const V w = Ops::sqrt(d);
       term.weight[kHeldOutByDistance] = one / w;
