@@ -91,9 +91,8 @@ class HeldOutComputation {
         kernel_(method.kernel.value_or(fastestLaneKernel())),
         passes_(kernelPassesFor(request.variants)),
         estimates_(request.variants.size() * positions_) {
-    for (const EstimatorVariant& variant : request.variants) {
-      safeWeightSum_.push_back(inverseDistanceSafeWeightSum(inputFor(request, variant)));
-    }
+    // The same for every variant: it depends on the points alone.
+    safeWeightSum_ = inverseDistanceSafeWeightSum(inputFor(request, {}));
     // Positions that are the points need no second look.
     oneNodeLoop_ = method.oneNodeLoop ||
                    !inverseDistanceCoordinatesFit(inputFor(request, {}),
@@ -351,7 +350,7 @@ class HeldOutComputation {
   HeldOutEstimate recordOf(const HeldOutLaneSums& sums, const KernelPass::Slot& slot, std::size_t lane,
                            std::size_t position) const {
     const Real weightSum = sums.weightSum[slot.power][slot.radius][lane];
-    if (weightSum != 0 && !(weightSum < safeWeightSum_[slot.variant])) return reference(slot.variant, position);
+    if (weightSum != 0 && !(weightSum < safeWeightSum_)) return reference(slot.variant, position);
     if (sums.coincident[slot.radius][lane] != 0) return {NodeRecord{sums.coincidentZ[slot.radius][lane], 1}};
     const std::int32_t count = sums.count[slot.radius][lane];
     if (count == 0) return {NodeRecord{kUndefinedNodeValue, 0}};
@@ -365,7 +364,7 @@ class HeldOutComputation {
   LaneKernel kernel_;
   std::vector<KernelPass> passes_;
   std::vector<HeldOutEstimate> estimates_;
-  std::vector<Real> safeWeightSum_;
+  Real safeWeightSum_ = 0;
   Real largestSquaredRadius_ = 0;
   std::unique_ptr<PointIndex> index_;  // for the kernels, where it pays
   std::vector<std::uint32_t> order_;   // the positions in the order of the blocks
