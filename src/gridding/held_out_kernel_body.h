@@ -59,6 +59,42 @@ struct HeldOutVectorMasks {
   static HeldOutMask lanesOf(Mask m) { return m; }
 };
 
+// The positions of kHalves vectors of lanes from firstLane, and per lane
+// the point it is, or -1.
+template <std::size_t kHalves>
+struct HeldOutBlockPositions {
+  HeldOutVec x[kHalves], y[kHalves];
+  HeldOutMask own[kHalves];
+
+  HeldOutBlockPositions(const HeldOutKernelInput& in, const Real* positionX, const Real* positionY,
+                        std::size_t firstLane) {
+    constexpr std::size_t kVectorLanes = sizeof(HeldOutVec) / sizeof(float);
+    for (std::size_t h = 0; h < kHalves; ++h) {
+      std::memcpy(&x[h], positionX + firstLane + h * kVectorLanes, sizeof(HeldOutVec));
+      std::memcpy(&y[h], positionY + firstLane + h * kVectorLanes, sizeof(HeldOutVec));
+      std::memcpy(&own[h], in.own + firstLane + h * kVectorLanes, sizeof(HeldOutMask));
+    }
+  }
+};
+
+// The squared radii in kRadii slots (the last radius fills the slots beyond
+// the input's) and the largest of them.
+template <std::size_t kRadii>
+struct HeldOutRadii {
+  HeldOutVec squared[kRadii];
+  HeldOutVec reach;
+
+  explicit HeldOutRadii(const HeldOutKernelInput& in) {
+    Real largest = in.squaredRadii[0];
+    for (std::size_t r = 0; r < kRadii; ++r) {
+      const Real radius = in.squaredRadii[std::min(r, in.radiusCount - 1)];
+      largest = std::max(largest, radius);
+      squared[r] = heldOutBroadcast(radius);
+    }
+    reach = heldOutBroadcast(largest);
+  }
+};
+
 // Calls take.template operator()<kOwn>(j) for the points j to take, in
 // acceptance order, until it returns false; kOwn where j is the point that
 // one of the `lanes` lanes from firstLane is, so that only those points pay
@@ -97,22 +133,14 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
   using M = typename Ops::Mask;
   constexpr std::size_t kVectorLanes = sizeof(V) / sizeof(float);
   constexpr std::size_t kPower = kByDistance ? kHeldOutByDistance : kHeldOutBySquaredDistance;
-  V qx[kHalves], qy[kHalves];
-  C own[kHalves];
-  for (std::size_t h = 0; h < kHalves; ++h) {
-    std::memcpy(&qx[h], positionX + firstLane + h * kVectorLanes, sizeof(V));
-    std::memcpy(&qy[h], positionY + firstLane + h * kVectorLanes, sizeof(V));
-    std::memcpy(&own[h], in.own + firstLane + h * kVectorLanes, sizeof(C));
-  }
+  const HeldOutBlockPositions<kHalves> positions(in, positionX, positionY, firstLane);
+  const V* qx = positions.x;
+  const V* qy = positions.y;
+  const C* own = positions.own;
 
-  V squaredRadius[kRadii];
-  Real largest = in.squaredRadii[0];
-  for (std::size_t r = 0; r < kRadii; ++r) {
-    const Real radius = in.squaredRadii[std::min(r, in.radiusCount - 1)];
-    largest = std::max(largest, radius);
-    squaredRadius[r] = heldOutBroadcast(radius);
-  }
-  const V reach = heldOutBroadcast(largest);
+  const HeldOutRadii<kRadii> radii(in);
+  const V* squaredRadius = radii.squared;
+  const V reach = radii.reach;
   const V coincidence = heldOutBroadcast(in.coincidenceDistanceSquared);
   const V one = heldOutBroadcast(1.0f);
   const V notADistance = heldOutBroadcast(std::numeric_limits<Real>::quiet_NaN());
@@ -200,21 +228,14 @@ void sumHeldOutBlockWide(const HeldOutKernelInput& in, const Real* positionX, co
   using M = typename Ops::Mask;
   constexpr std::size_t kVectorLanes = sizeof(V) / sizeof(float);
   constexpr std::size_t kPower = kByDistance ? kHeldOutByDistance : kHeldOutBySquaredDistance;
-  V qx[kHalves], qy[kHalves];
-  C own[kHalves];
-  for (std::size_t h = 0; h < kHalves; ++h) {
-    std::memcpy(&qx[h], positionX + firstLane + h * kVectorLanes, sizeof(V));
-    std::memcpy(&qy[h], positionY + firstLane + h * kVectorLanes, sizeof(V));
-    std::memcpy(&own[h], in.own + firstLane + h * kVectorLanes, sizeof(C));
-  }
+  const HeldOutBlockPositions<kHalves> positions(in, positionX, positionY, firstLane);
+  const V* qx = positions.x;
+  const V* qy = positions.y;
+  const C* own = positions.own;
 
-  Real radii[kRadii];
-  Real largest = in.squaredRadii[0];
-  for (std::size_t r = 0; r < kRadii; ++r) {
-    radii[r] = in.squaredRadii[std::min(r, in.radiusCount - 1)];
-    largest = std::max(largest, radii[r]);
-  }
-  const V reach = heldOutBroadcast(largest);
+  const HeldOutRadii<kRadii> radii(in);
+  const V* squaredRadius = radii.squared;
+  const V reach = radii.reach;
   const V coincidence = heldOutBroadcast(in.coincidenceDistanceSquared);
   const V one = heldOutBroadcast(1.0f);
   const V notADistance = heldOutBroadcast(std::numeric_limits<Real>::quiet_NaN());
@@ -262,7 +283,7 @@ void sumHeldOutBlockWide(const HeldOutKernelInput& in, const Real* positionX, co
       const V a = one / w;
       const V b = z / w;
       for (std::size_t r = 0; r < kRadii; ++r) {
-        const M use = Ops::lessOrEqualWithin(going[h], d[h], heldOutBroadcast(radii[r]));
+        const M use = Ops::lessOrEqualWithin(going[h], d[h], squaredRadius[r]);
         weightSum[h][r] = Ops::addWhere(weightSum[h][r], use, a);
         weightedSum[h][r] = Ops::addWhere(weightedSum[h][r], use, b);
         count[h][r] = Ops::countWhere(count[h][r], use);
@@ -309,11 +330,9 @@ void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, c
   constexpr std::size_t kPowers = 2;
   constexpr bool kSums[kPowers] = {kByDistance, kBySquaredDistance};
   static_assert(2 * kPairs <= kHeldOutMaxRadii);
-  V qx, qy;
-  C own;
-  std::memcpy(&qx, positionX + firstLane, sizeof(V));
-  std::memcpy(&qy, positionY + firstLane, sizeof(V));
-  std::memcpy(&own, in.own + firstLane, sizeof(C));
+  const HeldOutBlockPositions<1> positions(in, positionX, positionY, firstLane);
+  const V qx = positions.x[0], qy = positions.y[0];
+  const C own = positions.own[0];
 
   // The radii ascending, by their slots; an odd count has its largest twice.
   std::size_t slotOf[kHeldOutMaxRadii];
