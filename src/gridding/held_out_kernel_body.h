@@ -308,18 +308,17 @@ void sumHeldOutBlockWide(const HeldOutKernelInput& in, const Real* positionX, co
 }
 
 // Several radii that all exceed the coincidence distance, for one power or
-// both, 16 positions at a time. The points are taken in chunks. For each
-// point of a chunk, the lanes' squared distances (NaN in a lane that has
-// met its coincident point) and the terms of each power are computed once
-// into a buffer; then
-// the chunk's points are added to each radius's sums in acceptance order:
-// to the four largest radii every point, to each pair of the smaller ones
-// (kPairs in all, ascending) only the points that some lane reaches within
-// the pair's larger radius. The radii are nested, so a point the larger
-// radius of a pair misses is missed by the smaller one too; with the
-// positions of a block close together, a point far from them skips the
-// small radii. Each radius that takes a point costs a masked comparison,
-// a masked addition to each sum and a count.
+// both, 16 positions at a time. Each point's squared distances (NaN in a
+// lane that has met its coincident point) and the terms of each power are
+// computed once. The four largest radii, which reach most points, add them
+// as each point comes; for the smaller ones, in pairs (kPairs in all with
+// those four, ascending), the points are kept in a buffer of a chunk of
+// points, and each pair then adds in acceptance order only the points that
+// some lane reaches within its larger radius. The radii are nested, so a
+// point the larger radius of a pair misses is missed by the smaller one
+// too; with the positions of a block close together, a point far from them
+// skips the small radii. Each radius that takes a point costs a masked
+// comparison, a masked addition to each sum and a count.
 template <class Ops, std::size_t kPairs, bool kByDistance, bool kBySquaredDistance>
 void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, const Real* positionY,
                           std::size_t firstLane, HeldOutLaneSums& out) {
@@ -353,8 +352,8 @@ void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, c
   M going = Ops::allLanes();  // the lanes that have met no coincident point
   V coincidentZ = {};
 
-  // A point of the chunk: the lanes' squared distances, NaN in the lanes
-  // that have stopped (no radius test passes it), and the terms.
+  // A point: the lanes' squared distances, NaN in the lanes that have
+  // stopped (no radius test passes it), and the terms.
   struct Term {
     V distance;
     V weight[kPowers], weighted[kPowers];
@@ -362,8 +361,7 @@ void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, c
   Term terms[kChunk];
   // Per pair of the smaller radii, the chunk's points it takes (not bytes,
   // which the compiler would have to assume alias the counts and the
-  // input). The largest four radii reach most points: they take every
-  // point of the chunk, one after another.
+  // input).
   constexpr std::size_t kListedPairs = kPairs - 2;
   std::uint16_t members[kListedPairs + 1][kChunk];
   std::size_t memberCount[kListedPairs + 1] = {};
@@ -409,13 +407,19 @@ void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, c
       addToGroup.template operator()<2>(2 * p, memberCount[p], [&](std::size_t m) { return members[p][m]; });
       memberCount[p] = 0;
     }
-    addToGroup.template operator()<2 * (kPairs - kListedPairs)>(2 * kListedPairs, filled,
-                                                               [](std::size_t m) { return m; });
     filled = 0;
   };
 
-  // Puts point j in the chunk; false once every lane has met a coincident
-  // point (the point that ends the last lanes adds nothing).
+  // The sums of the largest radii, which take every point as it comes.
+  constexpr std::size_t kTop = 2 * (kPairs - kListedPairs);
+  constexpr std::size_t kFirstTop = 2 * kListedPairs;
+  V topBound[kTop], topSum[kPowers][kTop] = {}, topWeighted[kPowers][kTop] = {};
+  C topCount[kTop] = {};
+  for (std::size_t k = 0; k < kTop; ++k) topBound[k] = heldOutBroadcast(radius[kFirstTop + k]);
+
+  // Adds point j to the largest radii and puts it in the chunk; false once
+  // every lane has met a coincident point (the point that ends the last
+  // lanes adds nothing).
   const auto takePoint = [&]<bool kOwn>(std::size_t j) {
     const V dx = qx - in.x[j];
     const V dy = qy - in.y[j];
@@ -430,7 +434,7 @@ void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, c
       going = Ops::without(going, near);
       if (!Ops::any(going)) return false;
     }
-    Term& term = terms[filled];
+    Term term{};
     term.distance = Ops::choose(going, d, notADistance);
     if constexpr (kByDistance) {
       const V w = Ops::sqrt(d);
@@ -441,6 +445,17 @@ void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, c
       term.weight[kHeldOutBySquaredDistance] = one / d;
       term.weighted[kHeldOutBySquaredDistance] = z / d;
     }
+    for (std::size_t k = 0; k < kTop; ++k) {
+      const M use = Ops::lessOrEqual(term.distance, topBound[k]);
+      for (std::size_t power = 0; power < kPowers; ++power) {
+        if (!kSums[power]) continue;
+        topSum[power][k] = Ops::addWhere(topSum[power][k], use, term.weight[power]);
+        topWeighted[power][k] = Ops::addWhere(topWeighted[power][k], use, term.weighted[power]);
+      }
+      topCount[k] = Ops::countWhere(topCount[k], use);
+    }
+    if constexpr (kListedPairs == 0) return true;
+    terms[filled] = term;
     // The listed pairs that take the point: those whose larger radius some
     // lane reaches. Appended without branches, which would go either way at
     // random.
@@ -454,6 +469,13 @@ void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, c
   };
   takePointsInOrder(in, firstLane, sizeof(V) / sizeof(float), takePoint);
   addChunk();
+  for (std::size_t k = 0; k < kTop; ++k) {
+    for (std::size_t power = 0; power < kPowers; ++power) {
+      weightSum[power][kFirstTop + k] = topSum[power][k];
+      weightedSum[power][kFirstTop + k] = topWeighted[power][k];
+    }
+    count[kFirstTop + k] = topCount[k];
+  }
 
   const C coincident = Ops::lanesOf(Ops::without(Ops::allLanes(), going));
   for (std::size_t r = 0; r < in.radiusCount; ++r) {
