@@ -75,6 +75,21 @@ struct HeldOutBlockPositions {
       std::memcpy(&own[h], in.own + firstLane + h * kVectorLanes, sizeof(HeldOutMask));
     }
   }
+
+  // The squared distances of half h's lanes from point j; with kOwn, NaN in
+  // the lane that is j, which passes no radius test and no coincidence test:
+  // that is how a position leaves its own point out. (An out parameter, not
+  // a vector returned from a function the compiler may keep out of line.)
+  template <class Ops, bool kOwn>
+  void squaredDistance(const HeldOutKernelInput& in, std::size_t h, std::size_t j, HeldOutVec& d) const {
+    const HeldOutVec dx = x[h] - in.x[j];
+    const HeldOutVec dy = y[h] - in.y[j];
+    d = dx * dx + dy * dy;
+    if constexpr (kOwn) {
+      d = Ops::choose(Ops::equal(own[h], static_cast<std::int32_t>(j)),
+                      heldOutBroadcast(std::numeric_limits<Real>::quiet_NaN()), d);
+    }
+  }
 };
 
 // The squared radii in kRadii slots (the last radius fills the slots beyond
@@ -134,16 +149,12 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
   constexpr std::size_t kVectorLanes = sizeof(V) / sizeof(float);
   constexpr std::size_t kPower = kByDistance ? kHeldOutByDistance : kHeldOutBySquaredDistance;
   const HeldOutBlockPositions<kHalves> positions(in, positionX, positionY, firstLane);
-  const V* qx = positions.x;
-  const V* qy = positions.y;
-  const C* own = positions.own;
 
   const HeldOutRadii<kRadii> radii(in);
   const V* squaredRadius = radii.squared;
   const V reach = radii.reach;
   const V coincidence = heldOutBroadcast(in.coincidenceDistanceSquared);
   const V one = heldOutBroadcast(1.0f);
-  const V notADistance = heldOutBroadcast(std::numeric_limits<Real>::quiet_NaN());
 
   V weightSum[kHalves][kRadii] = {}, weightedSum[kHalves][kRadii] = {};
   C count[kHalves][kRadii] = {};
@@ -159,12 +170,7 @@ void sumHeldOutBlock(const HeldOutKernelInput& in, const Real* positionX, const 
     V d[kHalves];
     M reached = Ops::noLanes();
     for (std::size_t h = 0; h < kHalves; ++h) {
-      const V dx = qx[h] - in.x[j];
-      const V dy = qy[h] - in.y[j];
-      d[h] = dx * dx + dy * dy;
-      if constexpr (kOwn) {
-        d[h] = Ops::choose(Ops::equal(own[h], static_cast<std::int32_t>(j)), notADistance, d[h]);
-      }
+      positions.template squaredDistance<Ops, kOwn>(in, h, j, d[h]);
       reached = Ops::either(reached, Ops::lessOrEqual(d[h], reach));
     }
     if (!Ops::any(reached)) return true;
@@ -229,16 +235,12 @@ void sumHeldOutBlockWide(const HeldOutKernelInput& in, const Real* positionX, co
   constexpr std::size_t kVectorLanes = sizeof(V) / sizeof(float);
   constexpr std::size_t kPower = kByDistance ? kHeldOutByDistance : kHeldOutBySquaredDistance;
   const HeldOutBlockPositions<kHalves> positions(in, positionX, positionY, firstLane);
-  const V* qx = positions.x;
-  const V* qy = positions.y;
-  const C* own = positions.own;
 
   const HeldOutRadii<kRadii> radii(in);
   const V* squaredRadius = radii.squared;
   const V reach = radii.reach;
   const V coincidence = heldOutBroadcast(in.coincidenceDistanceSquared);
   const V one = heldOutBroadcast(1.0f);
-  const V notADistance = heldOutBroadcast(std::numeric_limits<Real>::quiet_NaN());
 
   V weightSum[kHalves][kRadii] = {}, weightedSum[kHalves][kRadii] = {};
   C count[kHalves][kRadii] = {};
@@ -252,12 +254,7 @@ void sumHeldOutBlockWide(const HeldOutKernelInput& in, const Real* positionX, co
     V d[kHalves];
     M reached = Ops::noLanes();
     for (std::size_t h = 0; h < kHalves; ++h) {
-      const V dx = qx[h] - in.x[j];
-      const V dy = qy[h] - in.y[j];
-      d[h] = dx * dx + dy * dy;
-      if constexpr (kOwn) {
-        d[h] = Ops::choose(Ops::equal(own[h], static_cast<std::int32_t>(j)), notADistance, d[h]);
-      }
+      positions.template squaredDistance<Ops, kOwn>(in, h, j, d[h]);
       reached = Ops::either(reached, Ops::lessOrEqualWithin(going[h], d[h], reach));
     }
     if (!Ops::any(reached)) return true;
@@ -330,8 +327,6 @@ void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, c
   constexpr bool kSums[kPowers] = {kByDistance, kBySquaredDistance};
   static_assert(2 * kPairs <= kHeldOutMaxRadii);
   const HeldOutBlockPositions<1> positions(in, positionX, positionY, firstLane);
-  const V qx = positions.x[0], qy = positions.y[0];
-  const C own = positions.own[0];
 
   // The radii ascending, by their slots; an odd count has its largest twice.
   std::size_t slotOf[kHeldOutMaxRadii];
@@ -421,10 +416,8 @@ void sumHeldOutSweepBlock(const HeldOutKernelInput& in, const Real* positionX, c
   // every lane has met a coincident point (the point that ends the last
   // lanes adds nothing).
   const auto takePoint = [&]<bool kOwn>(std::size_t j) {
-    const V dx = qx - in.x[j];
-    const V dy = qy - in.y[j];
-    V d = dx * dx + dy * dy;
-    if constexpr (kOwn) d = Ops::choose(Ops::equal(own, static_cast<std::int32_t>(j)), notADistance, d);
+    V d;
+    positions.template squaredDistance<Ops, kOwn>(in, 0, j, d);
     if (!Ops::any(Ops::lessOrEqualWithin(going, d, reach))) return true;
     const V z = heldOutBroadcast(in.z[j]);
     // Within the coincidence distance is within every radius.
