@@ -57,6 +57,7 @@ class OnePointRow {
     points.squaredSearchRadius = squaredRadius;
     points.coincidenceDistanceSquared = coincidence;
     points.weightByDistance = byDistance;
+    points.summary.add(px, dySquared, z);
     sumLanes(kernel, points, nodeX_.data(), nodes_,
              LaneSums{weightSum.data(), weightedSum.data(), count.data(), coincidentZ.data(), coincident.data()});
   }

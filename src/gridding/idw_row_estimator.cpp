@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include "fields/program_error.h"
 
@@ -88,11 +89,38 @@ std::size_t InverseDistanceRowEstimator::estimateNodeByNode(std::span<const Real
   return nodeX.size();
 }
 
+// The row's summary from that of all the points, taken once: their X and Z
+// hold those of the row's points, and the largest dy^2 is bounded by the
+// Y extent (the factor covers the roundings of the difference and the
+// square) and by the radius, which no point of the row is beyond.
+void InverseDistanceRowEstimator::summarizeRow(Real nodeY) {
+  if (!allPoints_) {
+    allPoints_.emplace();
+    for (std::size_t j = 0; j < input_.x.size(); ++j) {
+      allPoints_->add(input_.x[j], 0, input_.z[j]);
+      const double y = input_.y[j];
+      if (y != y) yNaN_ = true;
+      if (y < yLeast_) yLeast_ = y;
+      if (y > yGreatest_) yGreatest_ = y;
+    }
+  }
+  summary_ = *allPoints_;
+  if (yNaN_) {
+    summary_.dySquaredGreatest = std::numeric_limits<double>::quiet_NaN();
+  } else if (yLeast_ <= yGreatest_) {
+    const double dy = std::max(std::fabs(nodeY - yLeast_), std::fabs(nodeY - yGreatest_));
+    summary_.dySquaredGreatest = dy * dy * (1 + 0x1p-20);
+    const double radius = input_.squaredSearchRadius;
+    if (radius < summary_.dySquaredGreatest) summary_.dySquaredGreatest = radius;
+  }
+}
+
 void InverseDistanceRowEstimator::selectPointsFor(Real nodeY) {
   pointX_.clear();
   pointDySquared_.clear();
   pointZ_.clear();
   mayCoincide_.clear();
+  summarizeRow(nodeY);
   for (std::size_t j = 0; j < input_.x.size(); ++j) {
     const Real dy = nodeY - input_.y[j];
     const Real dySquared = dy * dy;
@@ -163,6 +191,7 @@ void InverseDistanceRowEstimator::selectPointsNear(Real xLow, Real xHigh, Real n
   pointDySquared_.clear();
   pointZ_.clear();
   mayCoincide_.clear();
+  summary_ = {};
   for (const std::uint64_t key : near_) {
     const auto position = static_cast<std::size_t>(key & 0xFFFFFFFFu);
     const Real dy = nodeY - index_->y(position);
@@ -174,6 +203,7 @@ void InverseDistanceRowEstimator::selectPointsNear(Real xLow, Real xHigh, Real n
     pointY_.push_back(index_->y(position));
     pointDySquared_.push_back(dySquared);
     pointZ_.push_back(index_->z(position));
+    summary_.add(index_->x(position), dySquared, index_->z(position));
   }
 }
 
@@ -196,6 +226,7 @@ void InverseDistanceRowEstimator::sumRowPoints(std::size_t first, std::size_t no
   points.squaredSearchRadius = input_.squaredSearchRadius;
   points.coincidenceDistanceSquared = input_.coincidenceDistanceSquared;
   points.weightByDistance = input_.weightByDistance;
+  points.summary = summary_;
   sumLanes(kernel_, points, nodeX_.data() + first, nodes,
            LaneSums{weightSum_.data() + first, weightedSum_.data() + first, count_.data() + first,
                     coincidentZ_.data() + first, coincident_.data() + first});

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -51,6 +52,7 @@ class InverseDistanceRowEstimator {
   std::size_t estimateNodeByNode(std::span<const Real> nodeX, Real nodeY, std::span<NodeRecord> records) const;
   std::size_t estimateBySearch(std::span<const Real> nodeX, Real nodeY, std::span<NodeRecord> records);
   std::size_t estimateBlocksNearPoints(std::span<const Real> nodeX, Real nodeY, std::span<NodeRecord> records);
+  void summarizeRow(Real nodeY);
   void selectPointsFor(Real nodeY);
   void selectPointsNear(Real xLow, Real xHigh, Real nodeY);
   void sumRowPoints(std::size_t first, std::size_t nodes);
@@ -76,6 +78,12 @@ class InverseDistanceRowEstimator {
   int numberBits_ = 0;                             // the bits of the largest point number
   std::vector<Real> pointX_, pointY_, pointDySquared_, pointZ_;
   std::vector<std::uint32_t> mayCoincide_;
+  LaneRowSummary summary_;  // of the points above, or bounds of it
+  // Of all the points, for rows that take them all: made on first use.
+  std::optional<LaneRowSummary> allPoints_;
+  double yLeast_ = std::numeric_limits<double>::infinity();
+  double yGreatest_ = -std::numeric_limits<double>::infinity();
+  bool yNaN_ = false;
   std::vector<Real> nodeX_, weightSum_, weightedSum_, count_, coincidentZ_;
   std::vector<unsigned char> coincident_;
 };

@@ -7,8 +7,12 @@
 // one-node loop must recompute.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "fields/real.h"
 
@@ -25,6 +29,45 @@ enum class LaneKernel { kScalar, kSse2, kAvx2, kAvx512, kAvx2Fma, kAvx512Fma };
 // node arrays of a row to a multiple of it.
 inline constexpr std::size_t kLaneBlockMultiple = 32;
 
+// What the kernels need to know of a row's points as a whole, gathered
+// point by point as they are chosen: the extent of their X and the largest
+// dy^2 (all NaN once one of them is NaN), and the magnitudes of the Z
+// other than +0 (a NaN noted apart).
+struct LaneRowSummary {
+  double xLeast = std::numeric_limits<double>::infinity();
+  double xGreatest = -std::numeric_limits<double>::infinity();
+  double dySquaredGreatest = 0;
+  double zLeast = std::numeric_limits<double>::infinity();
+  double zGreatest = 0;
+  bool zNaN = false;
+
+  void add(Real x, Real dySquared, Real z) {
+    if (x != x || dySquared != dySquared) {
+      xLeast = xGreatest = dySquaredGreatest = std::numeric_limits<double>::quiet_NaN();
+    } else {
+      if (x < xLeast) xLeast = x;
+      if (x > xGreatest) xGreatest = x;
+      if (dySquared > dySquaredGreatest) dySquaredGreatest = dySquared;
+    }
+    if (std::bit_cast<std::uint32_t>(z) != 0) {
+      const double magnitude = std::fabs(static_cast<double>(z));
+      if (magnitude < zLeast) zLeast = magnitude;
+      if (magnitude > zGreatest) zGreatest = magnitude;
+      if (magnitude != magnitude) zNaN = true;
+    }
+  }
+  // The largest |X|: 0 for no point, NaN after a NaN.
+  double xMagnitude() const {
+    if (xLeast != xLeast) return xLeast;
+    return xLeast <= xGreatest ? std::max(std::fabs(xLeast), std::fabs(xGreatest)) : 0.0;
+  }
+  // True when every Z is +0 or within [least, greatest] in magnitude; never
+  // after a NaN.
+  bool zWithin(double least, double greatest) const {
+    return !zNaN && (zLeast > zGreatest || (zLeast >= least && zGreatest <= greatest));
+  }
+};
+
 // The control points that can reach the nodes of one row, in acceptance
 // order, with the row's constants.
 struct LaneRowPoints {
@@ -40,6 +83,7 @@ struct LaneRowPoints {
   Real squaredSearchRadius = 0;
   Real coincidenceDistanceSquared = 0;
   bool weightByDistance = false;  // w = sqrt(d^2), else w = d^2
+  LaneRowSummary summary;         // of the `count` points above
 };
 
 // Per node, what the one-node loop holds when it ends: the sums of 1/w and

@@ -22,51 +22,28 @@ namespace kartovan {
 // X|; the factors cover the roundings with room to spare). NaN when a
 // coordinate is NaN.
 inline double squaredDistanceBound(const LaneRowPoints& p, const Real* nodeX, std::size_t nodes, Real radius) {
-  const auto widen = [](double& bound, Real value) {
-    const double magnitude = std::fabs(static_cast<double>(value));
-    if (!(magnitude <= bound)) bound = magnitude;
-  };
-  double nodeExtent = 0, pointExtent = 0, largestDySquared = 0;
-  for (std::size_t i = 0; i < nodes; ++i) widen(nodeExtent, nodeX[i]);
-  for (std::size_t j = 0; j < p.count; ++j) {
-    widen(pointExtent, p.x[j]);
-    widen(largestDySquared, p.dySquared[j]);
+  double nodeExtent = 0;
+  for (std::size_t i = 0; i < nodes; ++i) {
+    const double magnitude = std::fabs(static_cast<double>(nodeX[i]));
+    if (!(magnitude <= nodeExtent)) nodeExtent = magnitude;
   }
-  const double dx = (nodeExtent + pointExtent) * (1 + 0x1p-20);
-  const double bound = (dx * dx + largestDySquared) * (1 + 0x1p-20);
+  const double dx = (nodeExtent + p.summary.xMagnitude()) * (1 + 0x1p-20);
+  const double bound = (dx * dx + p.summary.dySquaredGreatest) * (1 + 0x1p-20);
   return bound < radius ? bound : static_cast<double>(radius);
-}
-
-// The extent of the row's points: the least and greatest X and the largest
-// dy^2. NaN bounds when a coordinate is NaN.
-struct LaneRowExtent {
-  double xLeast = 0, xGreatest = 0, dySquaredGreatest = 0;
-};
-
-inline LaneRowExtent laneRowExtent(const LaneRowPoints& p) {
-  LaneRowExtent e;
-  if (p.count == 0) return e;
-  e.xLeast = e.xGreatest = p.x[0];
-  for (std::size_t j = 0; j < p.count; ++j) {
-    const double x = p.x[j];
-    if (!(x >= e.xLeast)) e.xLeast = x;
-    if (!(x <= e.xGreatest)) e.xGreatest = x;
-    if (!(p.dySquared[j] <= e.dySquaredGreatest)) e.dySquaredGreatest = p.dySquared[j];
-  }
-  return e;
 }
 
 // True when every squared distance the kernel rounds between a node of
 // nodeX[0 .. nodes) and a point of the row is within the radius: then every
 // lane uses every point that cannot coincide. The factors cover the
 // roundings of the difference, its square and the sum, with room to spare.
-inline bool blockReachesEveryPoint(const LaneRowExtent& e, const Real* nodeX, std::size_t nodes, Real radius) {
+inline bool blockReachesEveryPoint(const LaneRowSummary& e, const Real* nodeX, std::size_t nodes, Real radius) {
   double least = nodeX[0], greatest = nodeX[0];
   for (std::size_t i = 0; i < nodes; ++i) {
     const double x = nodeX[i];
     if (!(x >= least)) least = x;
     if (!(x <= greatest)) greatest = x;
   }
+  if (e.xLeast != e.xLeast) return false;  // a NaN coordinate
   const double dx = std::max({greatest - e.xLeast, e.xGreatest - least, 0.0});
   const double bound = (dx * dx * (1 + 0x1p-20) + e.dySquaredGreatest) * (1 + 0x1p-20);
   return bound <= static_cast<double>(radius);
@@ -279,14 +256,13 @@ void sumLaneBlocks(const LaneRowPoints& p, const Real* nodeX, std::size_t nodes,
   bool everyZFused = false;
   if constexpr (V::kFusedQuotient) {
     k.fused = fusedQuotientRangeOfRow<kByDistance>(p, nodeX, nodes, radius);
-    everyZFused = true;
-    for (std::size_t j = 0; j < p.count; ++j) everyZFused = everyZFused && k.fused.admits(p.z[j]);
+    // Every Z is +0 or has a magnitude the range takes (an empty range takes no +0).
+    everyZFused = k.fused.positiveZero && p.summary.zWithin(k.fused.least, k.fused.greatest);
   }
   const Vec zero = V::broadcast(0.0f);
-  const LaneRowExtent extent = laneRowExtent(p);
 
   for (std::size_t first = 0; first < nodes; first += 2 * kLanes) {
-    const bool reachesEveryPoint = blockReachesEveryPoint(extent, nodeX + first, 2 * kLanes, radius);
+    const bool reachesEveryPoint = blockReachesEveryPoint(p.summary, nodeX + first, 2 * kLanes, radius);
     LaneBlockSums<V> b{V::load(nodeX + first), V::load(nodeX + first + kLanes), zero, zero, zero, zero,
                        V::noCount(), V::noCount()};
     LaneBlockEnds<V> ends{zero, zero, V::noLanes(), V::noLanes()};
