@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,26 +21,16 @@
 #include "gridding/idw_row_estimator.h"
 #include "gridding/point_index.h"
 #include "gridding/processor_count.h"
+#include "seeded_points.h"
 
 namespace kartovan {
 namespace {
 
 constexpr Real kExtent = 1000;
 
-struct Points {
-  std::vector<Real> x, y, z;
-  explicit Points(std::size_t count) {
-    std::uint32_t seed = 12345;
-    const auto next = [&seed] {
-      seed = seed * 1664525u + 1013904223u;
-      return static_cast<Real>(seed >> 8) / static_cast<Real>(1u << 24);
-    };
-    for (std::size_t i = 0; i < count; ++i) {
-      x.push_back(next() * kExtent);
-      y.push_back(next() * kExtent);
-      z.push_back(next() * 100);
-    }
-  }
+// The benchmarks' seeded points over the extent.
+struct Points : SeededPoints {
+  explicit Points(int count) : SeededPoints(count, kExtent) {}
 };
 
 Real defaultSquaredRadius() {
